@@ -1,0 +1,175 @@
+#include "connect/wizard.h"
+
+#include <cstdio>
+
+namespace connect {
+
+using upgrade::Control;
+using upgrade::Stage;
+using upgrade::WizardOutcome;
+
+namespace {
+
+// The port that the window's serial component names before any is chosen.
+constexpr const char* kFirstPort = "ttyS0";
+
+}  // namespace
+
+Wizard::Wizard(WizardSetup setup)
+    : view_(setup.view),
+      clock_(setup.clock),
+      enumerator_(setup.ports),
+      folders_(std::move(setup.folders)),
+      screen_(view_),
+      nmea_(&clock_),
+      port_(setup.dispatcher, std::move(setup.platform)),
+      channel_(port_, nmea_, screen_),
+      connection_(state_, screen_, port_, enumerator_, lists_, channel_, transfer_, *this),
+      preparation_(state_, transfer_, info_, channel_, screen_, connection_, clock_, folders_),
+      sequencer_(state_, transfer_, info_, channel_, screen_),
+      assembler_(*this) {
+  port_.SetDeviceName(kFirstPort);
+  port_.SetBaudRate(comm::br115200);
+  port_.SetParity(comm::paNone);
+  port_.SetDataBits(comm::da8);
+  port_.SetStopBits(comm::sb10);
+  port_.OnRxChar = [this](comm::TThreadComm& port, std::uint32_t count) {
+    assembler_.OnRxChar(port, count);
+  };
+  port_.OnError = [this](comm::TThreadComm&, std::int32_t errors) { OnPortError(errors); };
+  connection_.RebuildPortLists();
+  connection_.ResetPages();
+  connection_.ResetWizardState();
+  // TimerUpgrade runs for the whole program.
+  screen_.SetTimer(upgrade::TimerId::TimerUpgrade, true);
+}
+
+Wizard::~Wizard() { port_.Close(); }
+
+// ---- received data --------------------------------------------------------
+
+void Wizard::LogReceivedLine(std::string_view line) { screen_.Log(upgrade::LogPane::MemoRX, line); }
+
+void Wizard::OnDeviceLine(const char* line) {
+  if (preparation_.HandleUpgradeLine(line)) return;
+  channel_.ParseDeviceLine(line);
+}
+
+void Wizard::WatchTextLine(const char* line) { upgrade::WatchTextLine(state_, *this, line); }
+
+void Wizard::ResetInfoCollector() { info_.Collector.CollectInfoLine(nullptr, true); }
+
+void Wizard::SetProgress(int percent) { screen_.SetProgress(percent); }
+
+void Wizard::OnPortError(std::int32_t errors) {
+  if ((errors & comm::CE_HANGUP) == 0) return;
+  lineHungUp_ = true;
+  screen_.Log(upgrade::LogPane::MemoRX, "(the serial line hung up)");
+  // A scan goes on to the next port; anywhere else the device is gone, and
+  // waiting for its reply would wait for ever.
+  const bool scanning = state_.WizardStage == Stage::Connecting && connection_.AutoMode();
+  if (state_.WizardStage < Stage::Connecting || scanning) return;
+  state_.WizardStage = Stage::Idle;
+  state_.DeviceIdentified = false;
+  state_.UpgradeRunning = false;
+  transfer_.CloseImage();
+  state_.Outcome = WizardOutcome::HungUp;
+  screen_.SetText(Control::lblUpgradeStatus, "Serial port disconnected!");
+  screen_.Error("Serial port disconnected! Please check the cable and the device, then try again.");
+  connection_.ResetConnectionControls();
+}
+
+// ---- buttons and lists -------------------------------------------------------
+
+void Wizard::SpeedButtonStartClick() {
+  connection_.ResetWizardState();
+  comm::ListPresentPorts(enumerator_, lists_);
+  connection_.RebuildPortLists();
+  connection_.AdvanceStage();
+  screen_.SetItems(Control::cbxBaudRate, BaudRateEntries());
+  screen_.SelectItem(Control::cbxBaudRate, kDefaultBaudEntry);
+}
+
+void Wizard::SpeedButtonCancelClick() {
+  if (state_.WizardStage != Stage::Idle) state_.Outcome = WizardOutcome::Cancelled;
+  connection_.CancelWizard();
+}
+
+void Wizard::SpeedButtonFrmUpgFinishClick() {
+  connection_.CancelWizard();
+  screen_.ShowPage(upgrade::Page::TabSheetStart);
+}
+
+void Wizard::SpeedButtonFrmVerWantToContinueYesClick() {
+  preparation_.SpeedButtonFrmVerWantToContinueYesClick();
+}
+
+void Wizard::SpeedButtonFrmVerWantToContinueNoClick() {
+  preparation_.SpeedButtonFrmVerWantToContinueNoClick();
+}
+
+void Wizard::RadioButtonConnectionModeAutoClick(bool automatic) {
+  screen_.SetDown(Control::RadioButtonConnectionModeAuto, automatic);
+  screen_.SetDown(Control::RadioButtonConnectionModeManual, !automatic);
+  connection_.RadioButtonConnectionModeAutoClick();
+}
+
+void Wizard::cbxComPortChange(const std::string& text) {
+  screen_.SetText(Control::cbxComPort, text);
+  if (!port_.Connected()) port_.SetDeviceName(text);
+}
+
+void Wizard::cbxBaudRateChange(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(BaudIndexTable.size())) return;
+  screen_.SelectItem(Control::cbxBaudRate, entry);
+  try {
+    port_.SetBaudRate(BaudIndexTable[static_cast<std::size_t>(entry)]);
+  } catch (const comm::CommError& error) {
+    screen_.Log(upgrade::LogPane::MemoRX, error.what());
+  }
+}
+
+void Wizard::OpenPortClick() {
+  if (connection_.RunActive()) state_.Outcome = WizardOutcome::Cancelled;
+  connection_.ClickOpenPort();
+}
+
+bool Wizard::FormClose() {
+  const upgrade::MessageAnswer answer =
+      screen_.Message({"Are you sure to exit?", "Exit!     ", upgrade::MessageButtons::OkCancel,
+                       upgrade::MessageIcon::Warning});
+  if (answer != upgrade::MessageAnswer::Ok) return false;
+  if (port_.Connected()) port_.Close();
+  transfer_.CloseImage();
+  return true;
+}
+
+void Wizard::OnDeviceChange() { connection_.RebuildPortLists(); }
+
+// ---- timers ---------------------------------------------------------------------
+
+void Wizard::Timer1Timer() {
+  const store::LocalDateTime now = clock_.LocalNow();
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "%04d/%02d/%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
+  screen_.SetText(Control::StatusBarClock, clock);
+
+  connection_.ConnectionStep();
+  ++state_.StageTicks;
+
+  const bool between = state_.DeviceType != upgrade::kClassADevice ||
+                       (state_.UpgradePart == 0 && !state_.PartRequestPending);
+  if (port_.Connected() && state_.WizardStage == Stage::Idle && !state_.DeviceIdentified &&
+      !state_.UpgradeRunning && between) {
+    if (channel_.BlockReply == upgrade::kReplyProgrammed || !transfer_.ImageFile.IsOpen()) {
+      screen_.SetDown(Control::OpenPort, false);
+    }
+  }
+}
+
+void Wizard::TimerUpgradeTimer() { sequencer_.TimerUpgradeTimer(); }
+
+void Wizard::TimerConnectionTimer() { connection_.TimerConnectionTimer(); }
+
+}  // namespace connect
