@@ -23,15 +23,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr auto kRunLimit = 90s;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // What a --trace run sent: the lines after "TX ", without their time stamps.
 std::vector<std::string> Sent(const std::string& trace) {
   std::vector<std::string> sent;

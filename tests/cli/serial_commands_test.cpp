@@ -26,8 +26,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr auto kRunLimit = 90s;
-
 std::vector<Json> JsonLines(const std::string& text) {
   std::vector<Json> objects;
   std::istringstream in(text);
@@ -37,15 +35,6 @@ std::vector<Json> JsonLines(const std::string& text) {
     if (!object.is_discarded()) objects.push_back(std::move(object));
   }
   return objects;
-}
-
-bool PortLeftExclusive(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return true;
-  int exclusive = 0;
-  ioctl(fd, TIOCGEXCL, &exclusive);
-  close(fd);
-  return exclusive != 0;
 }
 
 // A process that holds `path` open as a program left running would, named

@@ -5,13 +5,17 @@
 // transponder on a pseudo-terminal with a quick countdown and verdict, and
 // aisfw run against it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,28 @@ inline void WriteFirmwareSet(const fs::path& folder) {
 
 using test_process::ChildProcess;
 using namespace std::chrono_literals;
+
+// How long one run of aisfw against the simulator may take.
+inline constexpr auto kRunLimit = 90s;
+
+// A program's output, a line each (without the line feed).
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The exclusive-use flag of a pseudo-terminal outlives its descriptor unless
+// the port is closed properly, so it tells whether the program closed it.
+inline bool PortLeftExclusive(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return true;
+  int exclusive = 0;
+  ioctl(fd, TIOCGEXCL, &exclusive);
+  close(fd);
+  return exclusive != 0;
+}
 
 // aisfw-sim on a pseudo-terminal, writing what it receives under `out`.
 class Simulator {

@@ -21,15 +21,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr auto kRunLimit = 90s;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::uint32_t Blocks(const std::vector<std::uint8_t>& image) {
   return static_cast<std::uint32_t>(image.size() / 263);
 }
@@ -344,17 +335,6 @@ TEST_F(UpgradeCommand, JsonTellsEachThingOnceAndNamesItsOwnEnd) {
   EXPECT_EQ(read["outcome"], "read") << info->Out();
   EXPECT_EQ(read["meaning"], "the device was read");
   EXPECT_EQ(read["exit_code"], 0);
-}
-
-// The exclusive-use flag of a pseudo-terminal outlives its descriptor unless
-// the port is closed properly, so it tells whether the program closed it.
-bool PortLeftExclusive(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return true;
-  int exclusive = 0;
-  ioctl(fd, TIOCGEXCL, &exclusive);
-  close(fd);
-  return exclusive != 0;
 }
 
 TEST_F(UpgradeCommand, AtATerminalYesStartsTheTransferAndCtrlCStopsItCleanly) {
