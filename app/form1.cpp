@@ -33,6 +33,7 @@
 #include "app/firmware_folder_dialog.h"
 #include "app/pictures.h"
 #include "app/qt_dispatcher.h"
+#include "app/run_summary.h"
 #include "app/widgets.h"
 #include "comm/port_errors.h"
 #include "text/display_text.h"
@@ -201,12 +202,16 @@ TForm1::TForm1(FormSetup setup)
 
 TForm1::~TForm1() = default;
 
-void TForm1::MakeCore() {
+upgrade::FirmwareFolders TForm1::Folders() const {
   upgrade::FirmwareFolders folders = setup_.folders;
   folders.BinFolder = firmwareFolder_;
+  return folders;
+}
+
+void TForm1::MakeCore() {
   wizard_.reset();
   wizard_ = std::make_unique<connect::Wizard>(
-      connect::WizardSetup{*dispatcher_, *ports_, *this, *clock_, std::move(folders), nullptr});
+      connect::WizardSetup{*dispatcher_, *ports_, *this, *clock_, Folders(), nullptr, this});
   // Every control shows the core's state, including those it did not change.
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const auto control = static_cast<Control>(i);
@@ -258,7 +263,6 @@ void TForm1::ControlChanged(Control control, const ControlState& state) {
   } else if (auto* picture = qobject_cast<PictureBox*>(widget)) {
     picture->SetImage(state.value);
   }
-  if (wizard_ && wizard_->State().Outcome == WizardOutcome::None) failureArmed_ = true;
 }
 
 void TForm1::AppendLog(upgrade::LogPane pane, std::string_view line) {
@@ -307,10 +311,9 @@ QString TForm1::NotesFor(const upgrade::MessageBox& box) {
     return notes;
   }
   if (box.buttons == upgrade::MessageButtons::OkCancel) return notes;  // a question
-  // A failure's box comes right after the core set its outcome.
-  const WizardOutcome outcome = wizard_->State().Outcome;
-  if (!IsFailure(outcome) || !failureArmed_) return notes;
-  failureArmed_ = false;
+  // A failure's box comes right after the core told the run's end.
+  if (!failureToNote_) return notes;
+  const WizardOutcome outcome = std::exchange(failureToNote_, std::nullopt)->outcome;
   if (outcome == WizardOutcome::MissingImage || outcome == WizardOutcome::MissingCatalogue) {
     notes += "\nFirmware folder searched: " + PathText(firmwareFolder_);
   }
@@ -334,17 +337,15 @@ QString TForm1::NotesFor(const upgrade::MessageBox& box) {
 }
 
 QString TForm1::DeviceLeftNote() const {
-  const upgrade::WizardState& state = wizard_->State();
-  if (state.WizardStage < Stage::Transfer || state.UpgradeFinished) return {};
-  const upgrade::TransferState& transfer = wizard_->Transfer();
+  if (!transfer_.active) return {};
   QString where;
-  if (!state.UpgradeRunning && state.UpgradePart == 2) {
+  if (transfer_.betweenParts) {
     where = "with its new kernel and no application";
   } else {
     where = QString("part-way through its %1 (block %2 of %3)")
-                .arg(state.UpgradePart == 2 ? "application" : "kernel")
-                .arg(std::min(transfer.BlockIndex, transfer.BlockTotal))
-                .arg(transfer.BlockTotal);
+                .arg(transfer_.part == 2 ? "application" : "kernel")
+                .arg(transfer_.block)
+                .arg(transfer_.total);
   }
   return "The upgrade is not finished: exiting now leaves the device " + where +
          ", and it must be upgraded again.";
@@ -389,20 +390,57 @@ void TForm1::RunTick(upgrade::TimerId timer, unsigned generation) {
 }
 
 void TForm1::TransferTick() {
-  const TransferSnapshot before = Snapshot(*wizard_);
   wizard_->TimerUpgradeTimer();
-  const TransferSnapshot after = Snapshot(*wizard_);
-  if (const auto line = SentBlockLine(before, after)) AppendLog(upgrade::LogPane::MemoTX, *line);
-  if (after.stage < upgrade::StageNumber(Stage::Transfer)) return;
-  // The application's size is read from its image as the kernel starts, so
-  // the overall progress counts both parts from the first block.
-  if (!applicationSized_ && after.part == 1 && after.running) {
-    applicationSized_ = true;
-    upgrade::FirmwareFolders folders = wizard_->Folders();
-    progress_.SetApplicationBlocks(
-        ImageBlockCount(folders.Resolve(wizard_->DeviceInfo().Records[0].applicationPath)));
+  // The elapsed time moves on while the device is waited for.
+  progress_.Refresh(UpgradeProgress::Clock::now());
+  ShowTransferDetails();
+}
+
+// ---- the core's events -----------------------------------------------------------
+
+void TForm1::Connected(const upgrade::ConnectionPoint&) { connected_ = true; }
+
+void TForm1::QuestionReady(const upgrade::VersionQuestion& question) {
+  if (!question.known) return;
+  // The application's size is known before the kernel starts, so the
+  // overall progress counts both parts from the first block.
+  progress_.SetApplicationBlocks(question.part == 2
+                                     ? std::optional(question.blocks)
+                                     : ImageBlockCount(Folders().Resolve(question.imageName)));
+}
+
+void TForm1::BlockSent(const upgrade::SentBlock& block) {
+  AppendLog(upgrade::LogPane::MemoTX, SentBlockLine(block));
+  transfer_ = {true, block.part, std::min(block.block, block.total), block.total, false};
+  progress_.BlockSent(block, UpgradeProgress::Clock::now());
+  ShowTransferDetails();
+}
+
+void TForm1::PartFinished(int part) {
+  if (part == 1) transfer_.betweenParts = true;
+  progress_.PartFinished(part);
+  ShowTransferDetails();
+}
+
+void TForm1::RunEnded(const upgrade::RunEnd& end) {
+  transfer_ = {};
+  connected_ = false;
+  progress_.RunEnded(end);
+  ShowTransferDetails();
+  runSummary_->setText(QString::fromStdString(RunSummaryLine(end)));
+  runSummary_->setToolTip(runSummary_->text());
+  if (IsFailure(end.outcome) && !end.message.empty()) {
+    failureToNote_ = end;
+    QMetaObject::invokeMethod(
+        this, [this] { failureToNote_.reset(); }, Qt::QueuedConnection);
   }
-  progress_.Update(before, after, UpgradeProgress::Clock::now());
+}
+
+void TForm1::ForgetLastRun() {
+  progress_.Reset();
+  transfer_ = {};
+  runSummary_->clear();
+  runSummary_->setToolTip({});
   ShowTransferDetails();
 }
 
@@ -426,6 +464,7 @@ void TForm1::ConnectHandlers() {
     return qobject_cast<QAbstractButton*>(ControlWidget(control));
   };
   connect(button(Control::SpeedButtonStart), &QAbstractButton::clicked, this, [this] {
+    ForgetLastRun();
     wizard_->SpeedButtonStartClick();
     KeepUserChoice();
   });
@@ -452,11 +491,7 @@ void TForm1::ConnectHandlers() {
     });
   }
   connect(button(Control::OpenPort), &QAbstractButton::clicked, this, [this] {
-    if (!wizard_->Port().Connected()) {
-      progress_.Reset();
-      applicationSized_ = false;
-      ShowTransferDetails();
-    }
+    if (!connected_) ForgetLastRun();
     wizard_->OpenPortClick();
     Resync(Control::OpenPort);
   });
@@ -483,10 +518,11 @@ void TForm1::ConnectHandlers() {
 void TForm1::Resync(Control control) { ControlChanged(control, wizard_->Screen().State(control)); }
 
 void TForm1::KeepUserChoice() {
-  if (wizard_->State().WizardStage != Stage::Idle &&
-      wizard_->State().WizardStage != Stage::Starting)
-    return;
+  // Only on the serial-port page, before Continue is pressed.
   const upgrade::WizardScreen& screen = wizard_->Screen();
+  if (screen.CurrentPage() != upgrade::Page::TabSheetConnectDevice ||
+      screen.State(Control::OpenPort).down)
+    return;
   if (screen.State(Control::RadioButtonConnectionModeAuto).down) return;
   if (userPort_ && !userPort_->isEmpty() &&
       screen.Text(Control::cbxComPort) != userPort_->toStdString()) {
@@ -582,10 +618,8 @@ void TForm1::OnDeviceChange() {
 // ---- the firmware folder ---------------------------------------------------------
 
 bool TForm1::UseFirmwareFolder(const std::filesystem::path& folder, bool remember) {
-  if (wizard_->State().WizardStage != Stage::Idle ||
-      wizard_->Screen().CurrentPage() != upgrade::Page::TabSheetStart) {
-    return false;
-  }
+  // The checklist shows only between runs.
+  if (wizard_->Screen().CurrentPage() != upgrade::Page::TabSheetStart) return false;
   std::error_code ec;
   firmwareFolder_ = std::filesystem::absolute(folder, ec);
   if (remember) settings_->setValue(kFolderKey, QString::fromStdString(firmwareFolder_.string()));

@@ -2,10 +2,12 @@
 // TForm1: the wizard's window. It owns the widgets, the three timers, the
 // hand-over of the serial port's events and the hot-plug notice; the wizard
 // core owns everything else and decides everything. The window mirrors the
-// core's controls (upgrade::WizardView) and forwards what the user does to
-// the core's handlers. Beside the core's controls it shows what a
+// core's controls (upgrade::WizardView), learns what happened in a run from
+// the core's events (upgrade::WizardEvents) and forwards what the user does
+// to the core's handlers. Beside the core's controls it shows what a
 // technician expects of a flasher: the firmware folder in use, the ports'
-// products, the transfer's time and overall progress, time-stamped logs.
+// products, the transfer's time and overall progress, time-stamped logs,
+// a line on how the last run ended.
 
 #include <QMainWindow>
 #include <QUrl>
@@ -19,6 +21,7 @@
 #include "app/upgrade_progress.h"
 #include "connect/wizard.h"
 #include "upgrade/controls.h"
+#include "upgrade/wizard_events.h"
 #include "upgrade/wizard_view.h"
 
 class QLabel;
@@ -58,7 +61,7 @@ struct FormSetup {
   int timerSpeedUp = 1;
 };
 
-class TForm1 final : public QMainWindow, public upgrade::WizardView {
+class TForm1 final : public QMainWindow, public upgrade::WizardView, public upgrade::WizardEvents {
   Q_OBJECT
  public:
   // The client area; the log area below kClientHeight is out of view until
@@ -107,6 +110,13 @@ class TForm1 final : public QMainWindow, public upgrade::WizardView {
   void AppendLog(upgrade::LogPane pane, std::string_view line) override;
   upgrade::MessageAnswer ShowMessage(const upgrade::MessageBox& box) override;
   void TimerChanged(upgrade::TimerId timer, bool enabled) override;
+
+  // upgrade::WizardEvents
+  void Connected(const upgrade::ConnectionPoint& point) override;
+  void QuestionReady(const upgrade::VersionQuestion& question) override;
+  void BlockSent(const upgrade::SentBlock& block) override;
+  void PartFinished(int part) override;
+  void RunEnded(const upgrade::RunEnd& end) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -163,6 +173,9 @@ class TForm1 final : public QMainWindow, public upgrade::WizardView {
   void KeepUserChoice();
   void DescribePorts();
   void ShowFirmwareFolder();
+  upgrade::FirmwareFolders Folders() const;
+  // A new run starts: what the window keeps of the last one goes.
+  void ForgetLastRun();
   void SaveLogPanesAs();
   // The lines the window adds to a core's box.
   QString NotesFor(const upgrade::MessageBox& box);
@@ -192,14 +205,27 @@ class TForm1 final : public QMainWindow, public upgrade::WizardView {
   QLabel* overallCaption_ = nullptr;
   QProgressBar* overallBar_ = nullptr;
   QLabel* overallPercent_ = nullptr;
+  QLabel* runSummary_ = nullptr;
 
   std::filesystem::path firmwareFolder_;
   std::optional<QString> userPort_;
   std::optional<int> userBaud_;
   UpgradeProgress progress_;
-  bool applicationSized_ = false;
-  // A failure gets its notes once: armed while the core's outcome is none.
-  bool failureArmed_ = true;
+  // Where the transfer stands, as its events told it.
+  struct TransferSeen {
+    bool active = false;  // a block went out and the run has not ended
+    int part = 0;
+    std::uint32_t block = 0;
+    std::uint32_t total = 0;
+    bool betweenParts = false;  // the kernel is programmed, the application not started
+  };
+  TransferSeen transfer_;
+  // The device answered and the run has not ended.
+  bool connected_ = false;
+  // A failure that ended the run just now: the box that tells it follows
+  // at once and gets the window's notes; forgotten on the next turn of the
+  // event loop when no box came.
+  std::optional<upgrade::RunEnd> failureToNote_;
   bool askingToExit_ = false;
   QString lastSavedLog_;
 

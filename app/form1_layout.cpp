@@ -441,8 +441,7 @@ QWidget* TForm1::BuildUpgradePage() {
   Bind(Control::StaticTextFrmUpgMessage2, message2, kText);
 
   // The part's time and the whole upgrade's progress, beside the part's own
-  // bar below the page. (Room is left under them for a line on the last
-  // run.)
+  // bar below the page, and under them a line on the last run.
   transferTime_ = MakeLabel(page, {20, 138, 480, 18}, Qt::AlignCenter);
   transferTime_->setObjectName("LabelFrmUpgTime");
   transferTime_->setFont(Sized(transferTime_, 12, false));
@@ -461,6 +460,13 @@ QWidget* TForm1::BuildUpgradePage() {
     label->hide();
   }
   overallBar_->hide();
+
+  // How the last run ended: it stays after OK clears the part's fields.
+  runSummary_ = MakeLabel(page, {20, 180, 480, 34}, Qt::AlignCenter);
+  runSummary_->setObjectName("LabelFrmUpgLastRun");
+  runSummary_->setWordWrap(true);
+  runSummary_->setFont(Sized(runSummary_, 11, false));
+  SetLabelColour(runSummary_, ReadableOn(kTitleNavy, kPageColour));
 
   Bind(Control::SpeedButtonFrmUpgFinish, Make<QPushButton>(page, "", ButtonAt(kFirstButtonLeft)),
        kText);

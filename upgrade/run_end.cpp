@@ -30,6 +30,9 @@ void RunEnding::EndRun(WizardOutcome outcome, std::string_view text, EndBox box,
     state_.DeviceIdentified = false;
   }
   transfer_.CloseImage();
+  // Told before the box: a window shows the box with what it knows of the
+  // run's end.
+  events_.RunEnded(end);
   if (!text.empty()) {
     switch (box) {
       case EndBox::Error:
@@ -42,7 +45,6 @@ void RunEnding::EndRun(WizardOutcome outcome, std::string_view text, EndBox box,
         break;
     }
   }
-  events_.RunEnded(end);
 }
 
 }  // namespace upgrade

@@ -3,8 +3,8 @@
 // the identification, the preparation or the transfer, the user's No or
 // Cancel, the line hanging up, or both parts programmed. It takes where the
 // device stands before anything is reset, stops the transfer, lets go of
-// every image, keeps the outcome, shows the message, and tells the front
-// end (WizardEvents::RunEnded).
+// every image, keeps the outcome, tells the front end
+// (WizardEvents::RunEnded) and then shows the message.
 
 #include <string_view>
 

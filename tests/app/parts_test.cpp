@@ -15,7 +15,7 @@
 #include "firmware/image_file.h"
 #include "firmware/image_writer.h"
 #include "tests/app/gui_test_main.h"
-#include "upgrade/transfer_state.h"
+#include "upgrade/wizard_events.h"
 #include "upgrade/wizard_state.h"
 
 namespace gui_test {
@@ -35,18 +35,15 @@ std::vector<std::uint8_t> Image(std::size_t codeBytes) {
   return firmware::PackImage(code);
 }
 
-constexpr std::int32_t kTransfer = upgrade::StageNumber(upgrade::Stage::Transfer);
-constexpr std::int32_t kFinalCheck = upgrade::StageNumber(upgrade::Stage::FinalCheck);
-
-app::TransferSnapshot Sending(std::int32_t part, std::uint32_t block, std::uint32_t total) {
-  app::TransferSnapshot s;
-  s.stage = kTransfer;
-  s.running = true;
-  s.part = part;
-  s.block = block;
-  s.total = total;
-  s.reply = upgrade::kReplyAwaiting;
-  return s;
+upgrade::SentBlock Sent(int part, std::uint32_t block, std::uint32_t total,
+                        upgrade::BlockKind kind = upgrade::BlockKind::Next) {
+  upgrade::SentBlock sent;
+  sent.part = part;
+  sent.block = block;
+  sent.total = total;
+  sent.kind = kind;
+  sent.bytes = 263;
+  return sent;
 }
 
 }  // namespace
@@ -204,44 +201,27 @@ class PartsTest final : public QObject {
     QVERIFY(bounded.cut);
   }
 
-  // A block is logged when a tick leaves the sequencer awaiting a reply it
-  // was not awaiting, or when the device restarted the part.
+  // A block is logged as `aisfw --trace` writes it.
   void theBlockLine_data() {
-    QTest::addColumn<int>("replyBefore");
-    QTest::addColumn<int>("blockBefore");
-    QTest::addColumn<bool>("readyBefore");
-    QTest::addColumn<int>("replyAfter");
-    QTest::addColumn<int>("blockAfter");
-    QTest::addColumn<bool>("sum16");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("bytes");
     QTest::addColumn<QString>("line");
-    const int awaiting = upgrade::kReplyAwaiting;
-    QTest::newRow("next block") << 4 << 4 << false << awaiting << 5 << false
-                                << "[block 5/64, 263 bytes]";
-    QTest::newRow("with the sum") << 4 << 4 << false << awaiting << 5 << true
-                                  << "[block 5/64, 264 bytes]";
-    QTest::newRow("repeated") << -1 << 5 << false << awaiting << 5 << false
-                              << "[block 5/64, again, 263 bytes]";
-    QTest::newRow("restarted") << awaiting << 9 << true << awaiting << 1 << false
+    using K = upgrade::BlockKind;
+    QTest::newRow("next block") << int(K::Next) << 5 << 263 << "[block 5/64, 263 bytes]";
+    QTest::newRow("with the sum") << int(K::Next) << 5 << 264 << "[block 5/64, 264 bytes]";
+    QTest::newRow("repeated") << int(K::Again) << 5 << 263 << "[block 5/64, again, 263 bytes]";
+    QTest::newRow("restarted") << int(K::Restarted) << 1 << 263
                                << "[block 1/64, the part restarted, 263 bytes]";
-    QTest::newRow("still waiting") << awaiting << 5 << false << awaiting << 5 << false << "";
-    QTest::newRow("reply taken, nothing sent") << 5 << 5 << false << 5 << 5 << false << "";
   }
   void theBlockLine() {
-    QFETCH(int, replyBefore);
-    QFETCH(int, blockBefore);
-    QFETCH(bool, readyBefore);
-    QFETCH(int, replyAfter);
-    QFETCH(int, blockAfter);
-    QFETCH(bool, sum16);
+    QFETCH(int, kind);
+    QFETCH(int, block);
+    QFETCH(int, bytes);
     QFETCH(QString, line);
-    app::TransferSnapshot before = Sending(1, blockBefore, 64);
-    before.reply = replyBefore;
-    before.deviceReady = readyBefore;
-    app::TransferSnapshot after = Sending(1, blockAfter, 64);
-    after.reply = replyAfter;
-    after.sum16 = sum16;
-    const auto got = app::SentBlockLine(before, after);
-    QCOMPARE(got ? QString::fromStdString(*got) : QString(), line);
+    upgrade::SentBlock sent = Sent(1, block, 64, static_cast<upgrade::BlockKind>(kind));
+    sent.bytes = bytes;
+    QCOMPARE(QString::fromStdString(app::SentBlockLine(sent)), line);
   }
 
   // The part's clock starts with block 1; time left follows the pace; the
@@ -250,42 +230,41 @@ class PartsTest final : public QObject {
     using namespace std::chrono_literals;
     app::UpgradeProgress progress;
     const auto t0 = app::UpgradeProgress::Clock::time_point{} + 1000s;
-    app::TransferSnapshot idle = Sending(1, 0, 40);
-    idle.reply = upgrade::kReplyStartTransfer;
     progress.SetApplicationBlocks(60);
-    progress.Update(idle, Sending(1, 1, 40), t0);
+    progress.BlockSent(Sent(1, 1, 40), t0);
     QCOMPARE(progress.OverallPercent(), std::optional<int>(1));
-    app::TransferSnapshot at = Sending(1, 1, 40);
     for (std::uint32_t block = 2; block <= 11; ++block) {
-      app::TransferSnapshot before = at;
-      before.reply = static_cast<std::int32_t>(block - 1);  // the device's reply
-      at = Sending(1, block, 40);
-      progress.Update(before, at, t0 + (block - 1) * 2s);
+      progress.BlockSent(Sent(1, block, 40), t0 + (block - 1) * 2s);
     }
     // 10 blocks in 20 s, 29 to go.
     QCOMPARE(QString::fromStdString(progress.TimeText()),
              QString("Kernel: 0:20 elapsed, about 0:58 left"));
     QCOMPARE(progress.OverallPercent(), std::optional<int>(11));  // 11 of 100
+    // A repeat of the block neither restarts the clock nor moves on; the
+    // elapsed time goes on while the device is waited for.
+    progress.BlockSent(Sent(1, 11, 40, upgrade::BlockKind::Again), t0 + 24s);
+    progress.Refresh(t0 + 30s);
+    QVERIFY2(QString::fromStdString(progress.TimeText()).startsWith("Kernel: 0:30 elapsed"),
+             progress.TimeText().c_str());
+    QCOMPARE(progress.OverallPercent(), std::optional<int>(11));
 
-    app::TransferSnapshot check = at;
-    check.stage = kFinalCheck;
-    check.block = 41;
-    progress.Update(at, check, t0 + 90s);
+    progress.BlockSent(Sent(1, 40, 40), t0 + 90s);
     QVERIFY(QString::fromStdString(progress.TimeText()).startsWith("Kernel: all blocks sent in"));
+    progress.PartFinished(1);
+    QCOMPARE(QString::fromStdString(progress.TimeText()),
+             QString("Kernel programmed; the application comes next"));
 
     // The application: its own clock, the kernel counted whole.
-    app::TransferSnapshot waiting = Sending(2, 0, 60);
-    waiting.reply = upgrade::kReplyStartTransfer;
-    progress.Update(waiting, Sending(2, 1, 60), t0 + 100s);
+    progress.BlockSent(Sent(2, 1, 60), t0 + 100s);
     QCOMPARE(progress.OverallPercent(), std::optional<int>(41));
-    app::TransferSnapshot done = Sending(2, 60, 60);
-    done.finished = true;
-    progress.Update(done, done, t0 + 200s);
+    upgrade::RunEnd end;
+    end.outcome = upgrade::WizardOutcome::Finished;
+    progress.RunEnded(end);
     QCOMPARE(progress.OverallPercent(), std::optional<int>(100));
 
     // Unknown application size: no overall figure.
     progress.Reset();
-    progress.Update(idle, Sending(1, 1, 40), t0);
+    progress.BlockSent(Sent(1, 1, 40), t0);
     QCOMPARE(progress.OverallPercent(), std::optional<int>());
   }
 };
