@@ -486,7 +486,7 @@ void ConnectionProcedure::ResetWizardState() {
   state_.PartRequestPending = false;
   state_.DeviceType = 0;
   state_.UpgradePart = 0;
-  channel_.PartReply = -1;
+  channel_.SetAside(upgrade::ReplyCode::Part);
   state_.FileCheckState = upgrade::kFileCheckWaiting;
   state_.RequestedPart = 0;
   state_.UpgradeConfirmed = false;

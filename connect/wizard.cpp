@@ -187,7 +187,9 @@ void Wizard::Timer1Timer() {
                        (state_.UpgradePart == 0 && !state_.PartRequestPending);
   if (port_.Connected() && state_.WizardStage == Stage::Idle && !state_.DeviceIdentified &&
       !state_.UpgradeRunning && between) {
-    if (channel_.BlockReply == upgrade::kReplyProgrammed || !transfer_.ImageFile.IsOpen()) {
+    const auto reply =
+        upgrade::JudgedReply(transfer_.Step, channel_.Reply(upgrade::ReplyCode::Block));
+    if (reply == upgrade::kReplyProgrammed || !transfer_.ImageFile.IsOpen()) {
       connection_.SetContinueDown(false);
     }
   }

@@ -116,22 +116,17 @@ void CommandChannel::ParseDeviceLine(const char* line) {
 }
 
 void CommandChannel::ApplyDeviceReplies() {
+  // The four code-value pairs in order: a later one under the same code
+  // overrides an earlier one.
   store::DbgRecord& dbg = nmea_.sentences.Maker().dbg;
-  bool any = false;
   for (std::size_t i = 0; i < 4; ++i) {
     if (dbg.fresh[i] == 0) continue;
     dbg.fresh[i] = 0;
-    DeviceReplyTable[i] = {dbg.codes[i], static_cast<float>(dbg.values[i]), 1};
-    any = true;
-  }
-  if (!any) return;
-  for (DeviceReply& reply : DeviceReplyTable) {
-    if (reply.fresh == 0) continue;
-    reply.fresh = 0;
-    const std::int32_t value = TruncatedReply(reply.value);
-    if (reply.code == kBlockReplyCode) BlockReply = value;
-    if (reply.code == kPartReplyCode) PartReply = value;
-    if (reply.code == kBlockReplyCode || reply.code == kPartReplyCode) ++RepliesApplied;
+    const std::size_t index = ReplyIndex(static_cast<ReplyCode>(dbg.codes[i]));
+    if (index == replies_.size()) continue;
+    replies_[index].value = TruncatedReply(static_cast<float>(dbg.values[i]));
+    replies_[index].fresh = true;
+    ++repliesApplied_;
   }
 }
 

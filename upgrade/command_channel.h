@@ -1,8 +1,8 @@
 #pragma once
 // The upgrade engine's vocabulary on the serial line: the proprietary
 // commands it sends (DBG, TST, TPS, composed from the store's maker record),
-// the raw writes of firmware blocks, and the device's DBG replies it takes
-// into BlockReply and PartReply.
+// the raw writes of firmware blocks, and the device's DBG replies, kept by
+// reply code (device_reply.h).
 //
 //   probe          $PZLX,C,DBG,700,1,,,,,,*hh then $PTST,,,,,000vv*hh
 //   SendDbg        $P[ZLX,<letter>,]DBG,code,value,,0,,0,,0*hh
@@ -18,15 +18,12 @@
 #include "nmea/framing.h"
 #include "nmea/sentence_record.h"
 #include "store/nmea_stack.h"
+#include "upgrade/device_reply.h"
 #include "upgrade/port_writer.h"
 #include "upgrade/wizard_screen.h"
 #include "upgrade/wizard_state.h"
 
 namespace upgrade {
-
-// Reply codes the engine acts on.
-inline constexpr std::int16_t kBlockReplyCode = 104;
-inline constexpr std::int16_t kPartReplyCode = 3;
 
 // Command codes.
 inline constexpr int kDbgProbe = 700;
@@ -39,12 +36,6 @@ inline constexpr int kProbeDone = 0;
 
 class CommandChannel {
  public:
-  struct DeviceReply {
-    std::int16_t code = 0;
-    float value = 0;
-    std::uint8_t fresh = 0;
-  };
-
   // `state`: a failed write is silent while the automatic scan probes.
   CommandChannel(PortWriter& port, store::NmeaStack& nmea, WizardScreen& screen,
                  const WizardState& state);
@@ -64,18 +55,25 @@ class CommandChannel {
   // take: parsed when it is a sentence of at most 82 characters and its line
   // end, and for a maker sentence its DBG replies are applied.
   void ParseDeviceLine(const char* line);
-  void ApplyDeviceReplies();
 
-  // The device's last replies under codes 104 and 3; the sequencer also
-  // stores its own values in BlockReply.
-  std::int32_t BlockReply = -1;
-  std::int32_t PartReply = -1;
-  // How many replies under codes 104 and 3 have come in: the device has
+  // The device's last reply under `code`.
+  const DeviceReply& Reply(ReplyCode code) const { return replies_[ReplyIndex(code)]; }
+  // Sets the reply under `code` aside: it is fresh again only when the
+  // device answers after this.
+  void SetAside(ReplyCode code) { replies_[ReplyIndex(code)].fresh = false; }
+  // How many replies under the codes acted on have come in: the device has
   // answered since the count was last seen.
-  std::uint32_t RepliesApplied = 0;
-  std::array<DeviceReply, 4> DeviceReplyTable{};
+  std::uint32_t RepliesApplied() const { return repliesApplied_; }
 
  private:
+  void ApplyDeviceReplies();
+
+  std::array<DeviceReply, kReplyCodes.size()> replies_ = [] {
+    std::array<DeviceReply, kReplyCodes.size()> replies{};
+    for (std::size_t i = 0; i < replies.size(); ++i) replies[i].code = kReplyCodes[i];
+    return replies;
+  }();
+  std::uint32_t repliesApplied_ = 0;
   PortWriter& port_;
   store::NmeaStack& nmea_;
   WizardScreen& screen_;

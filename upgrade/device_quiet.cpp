@@ -7,11 +7,13 @@
 namespace upgrade {
 namespace {
 
-AwaitedAnswer Awaited(const WizardState& state, const CommandChannel& channel) {
+AwaitedAnswer Awaited(const WizardState& state, const TransferState& transfer,
+                      const CommandChannel& channel) {
   if (state.UpgradeRunning && state.WizardStage >= Stage::Transfer) {
-    // The final check waits for the device whatever BlockReply holds.
-    const bool waiting =
-        channel.BlockReply == kReplyAwaiting || state.WizardStage == Stage::FinalCheck;
+    // The final check waits for the device whatever its last reply was.
+    const bool awaiting = transfer.Step == SequencerStep::Awaiting &&
+                          !JudgedReply(transfer.Step, channel.Reply(ReplyCode::Block));
+    const bool waiting = awaiting || state.WizardStage == Stage::FinalCheck;
     return waiting ? AwaitedAnswer::BlockReply : AwaitedAnswer::None;
   }
   if (state.WizardStage != Stage::Idle && state.DeviceIdentified && state.PartRequestPending &&
@@ -37,12 +39,12 @@ std::string QuietNoticeText(const QuietNotice& notice) {
 DeviceQuietWatch::Change DeviceQuietWatch::Tick(const WizardState& state,
                                                 const TransferState& transfer,
                                                 const CommandChannel& channel) {
-  const AwaitedAnswer awaiting = Awaited(state, channel);
-  const bool answered = channel.RepliesApplied != replies_;
+  const AwaitedAnswer awaiting = Awaited(state, transfer, channel);
+  const bool answered = channel.RepliesApplied() != replies_;
   if (awaiting != awaiting_ || answered || awaiting == AwaitedAnswer::None) {
     const bool wasQuiet = noticed_;
     awaiting_ = awaiting;
-    replies_ = channel.RepliesApplied;
+    replies_ = channel.RepliesApplied();
     ticks_ = 0;
     nextNotice_ = kQuietNoticeSeconds;
     noticed_ = false;

@@ -133,7 +133,7 @@ void UpgradePreparation::PrepareOnTick() {
 }
 
 void UpgradePreparation::RequestPart(int part) {
-  channel_.PartReply = -1;
+  channel_.SetAside(ReplyCode::Part);
   state_.RequestedPart = part;
   channel_.SendDbg(kDbgRequestPart, part);
   state_.PartRequestPending = true;
@@ -208,7 +208,8 @@ int UpgradePreparation::StartTransfer() {
   for (int i = 0; i < 5; ++i)
     channel_.SendDbg(kDbgBlockCount, static_cast<int>(transfer_.BlockTotal));
   transfer_.RewindForTransfer();
-  channel_.BlockReply = kReplyStartTransfer;
+  transfer_.Step = SequencerStep::Start;
+  channel_.SetAside(ReplyCode::Block);
   // Each part has a countdown of its own: digits left over from the
   // kernel's must not make the application's "5" count as ready.
   state_.CountdownHits = 0;
@@ -233,10 +234,13 @@ bool UpgradePreparation::LoadImage(ImageStream& image, const std::string& relati
 // else the step to return.
 int UpgradePreparation::OpenPart() {
   const DeviceInfoRecord& device = info_.Records[0];
-  const int reply = channel_.PartReply;
+  // The device's answer to the request; none yet reads as -1.
+  const DeviceReply& answer = channel_.Reply(ReplyCode::Part);
+  const int reply = answer.fresh ? answer.value : kNoPart;
   // Asked for the application after the kernel, the device must be ready
   // for the application; anything else would wait for ever.
-  if (state_.RequestedPart == 2 && reply != -1 && reply != 2) return EndForUnexpectedPart(reply);
+  if (state_.RequestedPart == 2 && reply != kNoPart && reply != 2)
+    return EndForUnexpectedPart(reply);
   if (reply == 1) {
     // The application must be there and whole too before the kernel goes
     // out; it is held for the part that follows.

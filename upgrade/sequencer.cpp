@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "firmware/code_block.h"
 
@@ -53,11 +54,11 @@ void UpgradeSequencer::TimerUpgradeTimer() {
     channel_.SendDbg(kDbgBlockCount, static_cast<int>(transfer_.BlockTotal));
     state_.DeviceReady = false;
     transfer_.RewindForTransfer();
-    channel_.BlockReply = kReplyStartTransfer;
+    EnterStep(SequencerStep::Start);
     restarted_ = true;
   }
   page_.Tick(state_.WizardStage, state_.UpgradePart);
-  if (channel_.BlockReply == kReplyAwaiting) return;
+  if (transfer_.Step == SequencerStep::Awaiting && !Reply()) return;
   if (transfer_.ImageFile.AtEnd() || transfer_.BlockIndex > transfer_.BlockTotal) {
     FinalCheck();
     return;
@@ -65,11 +66,21 @@ void UpgradeSequencer::TimerUpgradeTimer() {
   TransferStep();
 }
 
+std::optional<std::int32_t> UpgradeSequencer::Reply() const {
+  return JudgedReply(transfer_.Step, channel_.Reply(ReplyCode::Block));
+}
+
+void UpgradeSequencer::EnterStep(SequencerStep step) {
+  transfer_.Step = step;
+  channel_.SetAside(ReplyCode::Block);
+}
+
 void UpgradeSequencer::TransferStep() {
-  const std::int64_t reply = channel_.BlockReply;
+  // None at the start: block 1 goes whatever the device said before.
+  const std::optional<std::int32_t> reply = Reply();
   const std::int64_t i = transfer_.BlockIndex;
   // Before block 1 has gone out there is nothing to repeat: block 1 goes.
-  const bool repeat = i > 0 && (reply == i - 1 || reply == kReplyRepeat);
+  const bool repeat = i > 0 && reply && (*reply == i - 1 || *reply == kReplyRepeat);
   if (repeat) {
     // A repeat asked for (-1) is a transmission error like a block not
     // received: counted, so that a device asking for ever is given up.
@@ -91,10 +102,10 @@ void UpgradeSequencer::TransferStep() {
     }
     SendStep(BlockKind::Again);
     return;
-  } else if (reply != i && reply > 0) {
+  } else if (reply && *reply != i && *reply > 0) {
     ending_.EndRun(
         WizardOutcome::IncorrectBlockCount,
-        Format("Incorrect block count! (%d -> %d)", static_cast<int>(i), static_cast<int>(reply)));
+        Format("Incorrect block count! (%d -> %d)", static_cast<int>(i), static_cast<int>(*reply)));
     return;
   } else if (transfer_.BlockTotal > i) {
     transfer_.BlockBuffer.fill(0);
@@ -109,7 +120,7 @@ void UpgradeSequencer::TransferStep() {
 }
 
 void UpgradeSequencer::SendStep(BlockKind kind) {
-  channel_.BlockReply = kReplyAwaiting;
+  EnterStep(SequencerStep::Awaiting);
   firmware::BlockBuffer wire{};
   std::copy(transfer_.BlockBuffer.begin(), transfer_.BlockBuffer.end(), wire.begin());
   const std::size_t length = firmware::PrepareWireBlock(wire, info_.Records[0].classDigit == 1);
@@ -133,8 +144,8 @@ void UpgradeSequencer::SendStep(BlockKind kind) {
 
 void UpgradeSequencer::FinalCheck() {
   state_.WizardStage = Stage::FinalCheck;
-  if (channel_.BlockReply == kReplyAskSum) {
-    channel_.BlockReply = kReplyAwaiting;
+  if (Reply() == kReplyAskSum) {
+    EnterStep(SequencerStep::Awaiting);
     if (!channel_.SendFinalCheck(transfer_.ImageSum)) {
       // The channel has said why (or, scanning, nothing).
       ending_.EndRun(WizardOutcome::SendFailed, "");
@@ -142,7 +153,7 @@ void UpgradeSequencer::FinalCheck() {
     }
     transfer_.SumSent = true;
   }
-  const std::int32_t verdict = channel_.BlockReply;
+  const std::optional<std::int32_t> verdict = Reply();
   if (verdict != kReplyProgrammed && verdict != kReplyProgramFailed &&
       verdict != kReplyChecksumError)
     return;
@@ -159,7 +170,7 @@ void UpgradeSequencer::FinalCheck() {
     transfer_.ImageValidated = false;
     state_.WizardStage = Stage::Transfer;
     state_.UpgradePart = 2;
-    channel_.PartReply = -1;
+    channel_.SetAside(ReplyCode::Part);
     state_.RequestedPart = 2;
     channel_.SendDbg(kDbgRequestPart, 2);
     state_.PartRequestPending = true;
@@ -177,10 +188,10 @@ void UpgradeSequencer::FinalCheck() {
     ending_.EndRun(WizardOutcome::Finished, "");
   } else if (verdict == kReplyChecksumError) {
     screen_.SetText(Control::lblUpgradeStatus,
-                    Format("Firmware Check Sum Error (Error Code=%d)", verdict));
+                    Format("Firmware Check Sum Error (Error Code=%d)", *verdict));
     ending_.EndRun(WizardOutcome::ChecksumError, kCheckCable);
   } else {
-    const std::string text = Format("Firmware Upgrade Failure (Error Code=%d)", verdict);
+    const std::string text = Format("Firmware Upgrade Failure (Error Code=%d)", *verdict);
     screen_.SetText(Control::lblUpgradeStatus, text);
     ending_.EndRun(WizardOutcome::ProgrammingFailed, text);
   }

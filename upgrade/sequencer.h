@@ -17,6 +17,7 @@
 // the image) abandon the upgrade.
 
 #include <cstdint>
+#include <optional>
 
 #include "upgrade/command_channel.h"
 #include "upgrade/device_info.h"
@@ -39,6 +40,9 @@ class UpgradeSequencer {
   void TransferStep();
   void SendStep(BlockKind kind);
   void FinalCheck();
+  // The device's block reply at the sequencer's step (transfer_state.h).
+  std::optional<std::int32_t> Reply() const;
+  void EnterStep(SequencerStep step);
 
   WizardState& state_;
   TransferState& transfer_;

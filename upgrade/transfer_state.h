@@ -4,22 +4,29 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "firmware/code_block.h"
+#include "upgrade/device_reply.h"
 #include "upgrade/image_stream.h"
 
 namespace upgrade {
 
-// The sequencer's own values of BlockReply beside the device's replies.
-inline constexpr std::int32_t kReplyStartTransfer = -1000;  // send block 1 at the next step
-inline constexpr std::int32_t kReplyAwaiting = -10;         // a block or the sum was sent
+// The sequencer's own step, apart from what the device said. Entering Start
+// or Awaiting sets the device's block reply aside: only a reply that comes
+// in after it counts.
+enum class SequencerStep : std::uint8_t {
+  Reply,     // the device's last block reply stands
+  Start,     // block 1 goes at the next step, whatever the device said before
+  Awaiting,  // a block or the sum went out: nothing moves until the device answers
+};
 
-// The device's verdicts and requests under reply code 104.
-inline constexpr std::int32_t kReplyRepeat = -1;
-inline constexpr std::int32_t kReplyAskSum = -8889;
-inline constexpr std::int32_t kReplyProgrammed = -8888;
-inline constexpr std::int32_t kReplyProgramFailed = -4444;
-inline constexpr std::int32_t kReplyChecksumError = -4445;
+// The device's block reply as the sequencer takes it at `step`: none while
+// it starts or awaits and the device has said nothing since.
+inline std::optional<std::int32_t> JudgedReply(SequencerStep step, const DeviceReply& reply) {
+  if (reply.fresh || step == SequencerStep::Reply) return reply.value;
+  return std::nullopt;
+}
 
 struct TransferState {
   // The image of the part being prepared or sent.
@@ -38,6 +45,7 @@ struct TransferState {
   std::uint32_t BlockHadError = 0;
   std::array<std::uint8_t, firmware::kBlockSize> BlockBuffer{};
   std::uint32_t ImageSum = 0;
+  SequencerStep Step = SequencerStep::Reply;
   // The image sum went out in this pass: only then is -8888 the device's
   // verdict on the part.
   bool SumSent = false;

@@ -214,7 +214,8 @@ TEST_F(WizardTest, ASilentDeviceIsWaitedForWithThePageAnimating) {
   EXPECT_GT(colours.size(), 5u);
   EXPECT_EQ(View().Log(upgrade::LogPane::MemoTX).size(), sent);
   EXPECT_TRUE(View().Messages().empty());
-  EXPECT_EQ(Core().Channel().BlockReply, upgrade::kReplyAwaiting);
+  EXPECT_EQ(Core().Transfer().Step, upgrade::SequencerStep::Awaiting);
+  EXPECT_FALSE(Core().Channel().Reply(upgrade::ReplyCode::Block).fresh);
   // ... and the wait is shown as one: every 10 s, how long the device has
   // been quiet, and what to check.
   const auto& notices = Events().quietNotices;

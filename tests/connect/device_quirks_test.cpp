@@ -71,7 +71,8 @@ TEST_F(WizardTest, AnUnknownPartReplyKeepsThePreparationWaitingAndNoLeaves) {
   rig_->RunFor(10'000);
   EXPECT_EQ(View().Page(), upgrade::Page::TabSheetFirmwareVersion);
   EXPECT_FALSE(Core().State().UpgradeRunning);
-  EXPECT_EQ(Core().Channel().PartReply, 3);
+  EXPECT_EQ(Core().Channel().Reply(upgrade::ReplyCode::Part).value, 3);
+  EXPECT_TRUE(Core().Channel().Reply(upgrade::ReplyCode::Part).fresh);
   EXPECT_TRUE(View().State(Control::LabelDeviceQuiet).visible);
   EXPECT_EQ(Text(Control::LabelDeviceQuiet).substr(0, 57),
             "The device has not said that it is ready for the kernel f");

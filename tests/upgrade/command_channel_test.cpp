@@ -1,7 +1,9 @@
 // The commands as they go out on the line, and the device's DBG replies as
-// they reach BlockReply and PartReply.
+// they are kept by reply code.
 
 #include "upgrade/command_channel.h"
+
+#include <optional>
 
 #include "tests/upgrade/engine_bench.h"
 
@@ -9,10 +11,21 @@ namespace upgrade_test {
 namespace {
 
 using upgrade::LogPane;
+using upgrade::ReplyCode;
 
 class CommandChannelTest : public EngineBench {
  protected:
   void SetUp() override { OpenPort(); }
+  // The value the device sent under `code` since it was last set aside.
+  std::optional<std::int32_t> Fresh(ReplyCode code) const {
+    const upgrade::DeviceReply& reply = channel_.Reply(code);
+    EXPECT_EQ(reply.code, code);
+    return reply.fresh ? std::optional(reply.value) : std::nullopt;
+  }
+  void SetAsideBoth() {
+    channel_.SetAside(ReplyCode::Block);
+    channel_.SetAside(ReplyCode::Part);
+  }
 };
 
 TEST_F(CommandChannelTest, DbgCarriesNoMakerPrefixUntilTheDeviceHasSentOne) {
@@ -22,8 +35,8 @@ TEST_F(CommandChannelTest, DbgCarriesNoMakerPrefixUntilTheDeviceHasSentOne) {
   EXPECT_EQ(Sent(), Sentence("PDBG,106,1,,,,,,"));
 
   Receive(Sentence("PZLX,R,DBG,104,5,,,,,,"));
-  EXPECT_EQ(channel_.BlockReply, 5);
-  EXPECT_EQ(channel_.PartReply, -1);
+  EXPECT_EQ(Fresh(ReplyCode::Block), 5);
+  EXPECT_EQ(Fresh(ReplyCode::Part), std::nullopt);
   EXPECT_TRUE(channel_.SendDbg(103, 9));
   EXPECT_EQ(Sent(), Sentence("PZLX,R,DBG,103,9,,0,,0,,0"));
   const std::string logged = Sentence("PZLX,R,DBG,103,9,,0,,0,,0");
@@ -50,28 +63,44 @@ TEST_F(CommandChannelTest, TheFinalCheckSendsTheSumAsEightHexDigits) {
   EXPECT_EQ(Sent(), Sentence("PTPS,040,FFFFFFFF"));
 }
 
-// Which reply each received DBG sentence leaves behind.
-TEST_F(CommandChannelTest, RepliesReachTheirIntegers) {
+// Which replies each received DBG sentence leaves behind.
+TEST_F(CommandChannelTest, RepliesAreKeptByTheirCode) {
+  constexpr std::optional<std::int32_t> none;
   struct Row {
     const char* body;
-    std::int32_t block, part;
+    std::optional<std::int32_t> block, part;
+    std::uint32_t counted;
   };
   const Row rows[] = {
-      {"PZLX,R,DBG,104,5,,,,,,", 5, -1},
-      {"PZLX,R,DBG,003,2,104,7,,,,", 7, 2},   // two pairs
-      {"PZLX,R,DBG,104,4,104,5,,,,", 5, -1},  // a later slot overrides
-      {"PZLX,R,DBG,,9,104,6,,,,", 6, -1},     // an empty code changes nothing
-      {"PZLX,R,DBG,105,9,,,,,,", -1, -1},     // codes other than 104 and 3 are ignored
-      {"PDBG,104,-8889,,,,,,", -8889, -1},    // without the prefix
-      {"PZLX,R,DBG,104,16777216,,,,,,", 16777216, -1},
+      {"PZLX,R,DBG,104,5,,,,,,", 5, none, 1},
+      {"PZLX,R,DBG,003,2,104,7,,,,", 7, 2, 2},     // two pairs
+      {"PZLX,R,DBG,104,4,104,5,,,,", 5, none, 2},  // a later slot overrides
+      {"PZLX,R,DBG,,9,104,6,,,,", 6, none, 1},     // an empty code changes nothing
+      {"PZLX,R,DBG,105,9,,,,,,", none, none, 0},   // codes other than 104 and 3 are ignored
+      {"PDBG,104,-8889,,,,,,", -8889, none, 1},    // without the prefix
+      {"PZLX,R,DBG,003,-1,,,,,,", none, -1, 1},    // the device's own -1
+      {"PZLX,R,DBG,104,16777216,,,,,,", 16777216, none, 1},
+      {"PZLX,R,DBG,104,16777217,,,,,,", 16777216, none, 1},  // through single precision
   };
   for (const Row& row : rows) {
-    channel_.BlockReply = -1;
-    channel_.PartReply = -1;
+    SetAsideBoth();
+    const std::uint32_t before = channel_.RepliesApplied();
     Receive(Sentence(row.body));
-    EXPECT_EQ(channel_.BlockReply, row.block) << row.body;
-    EXPECT_EQ(channel_.PartReply, row.part) << row.body;
+    EXPECT_EQ(Fresh(ReplyCode::Block), row.block) << row.body;
+    EXPECT_EQ(Fresh(ReplyCode::Part), row.part) << row.body;
+    EXPECT_EQ(channel_.RepliesApplied() - before, row.counted) << row.body;
   }
+}
+
+// Setting a reply aside keeps its value; the next reply is fresh again.
+TEST_F(CommandChannelTest, ASetAsideReplyKeepsItsValueUntilTheNext) {
+  Receive(Sentence("PZLX,R,DBG,104,-8888,003,2,,,,"));
+  channel_.SetAside(ReplyCode::Block);
+  EXPECT_EQ(channel_.Reply(ReplyCode::Block).value, -8888);
+  EXPECT_FALSE(channel_.Reply(ReplyCode::Block).fresh);
+  EXPECT_EQ(Fresh(ReplyCode::Part), 2);  // the other code is untouched
+  Receive(Sentence("PZLX,R,DBG,104,-8888,,,,,,"));
+  EXPECT_EQ(Fresh(ReplyCode::Block), -8888);
 }
 
 // Only what the checksum covers counts, and only values that fit their field.
@@ -84,12 +113,12 @@ TEST_F(CommandChannelTest, NoReplyComesFromBeyondTheChecksumOrFromAValueTooWide)
       Sentence("PZLX,R,DBG,104,99999999999999999999,,,,,,"),  // would read as -1, "repeat"
   };
   for (const std::string& line : rows) {
-    channel_.BlockReply = -10;
-    channel_.PartReply = -1;
+    SetAsideBoth();
     Receive(line);
-    EXPECT_EQ(channel_.BlockReply, -10) << line;
-    EXPECT_EQ(channel_.PartReply, -1) << line;
+    EXPECT_EQ(Fresh(ReplyCode::Block), std::nullopt) << line;
+    EXPECT_EQ(Fresh(ReplyCode::Part), std::nullopt) << line;
   }
+  EXPECT_EQ(channel_.RepliesApplied(), 0u);
 }
 
 TEST_F(CommandChannelTest, OnlySentencesOfAtMost82CharactersWithTheirLineEndAreParsed) {
@@ -101,12 +130,14 @@ TEST_F(CommandChannelTest, OnlySentencesOfAtMost82CharactersWithTheirLineEndAreP
   };
   ASSERT_EQ(padded(82).size(), 82u);
   Receive(padded(83));
-  EXPECT_EQ(channel_.BlockReply, -1);
+  EXPECT_EQ(Fresh(ReplyCode::Block), std::nullopt);
   Receive(padded(82));
-  EXPECT_EQ(channel_.BlockReply, 7);
+  EXPECT_EQ(Fresh(ReplyCode::Block), 7);
+  channel_.SetAside(ReplyCode::Block);
   Receive("PZLX,R,DBG,104,8,,,,,,\r\n");                           // not a sentence
   Receive(Sentence("PZLX,R,DBG,104,9,,,,,,").replace(1, 1, "Q"));  // bad checksum
-  EXPECT_EQ(channel_.BlockReply, 7);
+  EXPECT_EQ(Fresh(ReplyCode::Block), std::nullopt);
+  EXPECT_EQ(channel_.Reply(ReplyCode::Block).value, 7);
 }
 
 TEST_F(CommandChannelTest, AFailedWriteIsSilentOnlyInAutomaticMode) {

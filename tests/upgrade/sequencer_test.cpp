@@ -52,7 +52,8 @@ class SequencerTest : public EngineBench {
     transfer_.BlockIndex = transfer_.ErrorBlocks = transfer_.Retransmissions =
         transfer_.BlockHadError = 0;
     transfer_.ImageSize = static_cast<std::int32_t>(transfer_.ImageFile.MeasureAndRewind());
-    channel_.BlockReply = upgrade::kReplyStartTransfer;
+    transfer_.Step = upgrade::SequencerStep::Start;
+    channel_.SetAside(upgrade::ReplyCode::Block);
     state_.WizardStage = Stage::Transfer;
     state_.UpgradeRunning = true;
     state_.UpgradePart = 1;
