@@ -80,8 +80,9 @@ std::string RunSummaryLine(const upgrade::RunEnd& end) {
   std::string line;
   if (left.part == 0) {
     // Nothing went to the device's memory.
-    const char* head = end.outcome == WizardOutcome::Declined ? "Upgrade not started: "
-                                                              : "Upgrade stopped before the transfer: ";
+    const char* head = end.outcome == WizardOutcome::Declined
+                           ? "Upgrade not started: "
+                           : "Upgrade stopped before the transfer: ";
     line = std::string(head) + row.what + " \u2014 the device is unchanged; " + row.fixBefore + ".";
   } else {
     std::string where;

@@ -3,8 +3,10 @@
 // page, Yes, and the whole upgrade, read off the window, with the firmware
 // folder given as --bin gives it and as it is chosen in the window; a
 // folder without the firmware, named in the message; the exit question
-// during a transfer; the line hanging up in mid-transfer.
+// during a transfer; the line hanging up in mid-transfer; the line the
+// upgrade page keeps on how the last run ended.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -28,6 +30,7 @@
 #include "tests/app/fake_ports.h"
 #include "tests/app/gui_test_main.h"
 #include "tests/app/message_boxes.h"
+#include "tests/comm/pty_pair.h"
 #include "tests/process/sim_process.h"
 
 namespace gui_test {
@@ -92,8 +95,9 @@ class UpgradeGuiTest final : public QObject {
     QTest::mouseClick(button, Qt::LeftButton);
   }
 
-  void MakeForm(const fs::path& binFolder) {
+  void MakeForm(const fs::path& binFolder, int timerSpeedUp = 1) {
     app::FormSetup setup;
+    setup.timerSpeedUp = timerSpeedUp;
     setup.ports = &ports_;
     setup.folders.BinFolder = binFolder;
     // Nothing beside the program: only what the test gives is found.
@@ -243,6 +247,84 @@ class UpgradeGuiTest final : public QObject {
     QCOMPARE(boxes_->Texts().size(), before + 1);
     QCOMPARE(boxes_->Texts().last(), QString("Are you sure to exit?"));
     QVERIFY(form_->isVisible());
+  }
+
+  // The upgrade page keeps one line on how the last run ended: what ended
+  // it, where the device was left and what to do. It stays after OK has
+  // cleared the part's fields, and goes when a new run starts.
+  void theLastRunIsSummedUpInOneLine_data() {
+    QTest::addColumn<QStringList>("simArguments");  // none: nothing answers on the line
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("midTransfer");
+    QTest::addColumn<QString>("line");  // a pattern
+    const QStringList fast = {"--quiet", "--countdown-ms", "40", "--programming-ms", "40"};
+    const QString renew =
+        QString::fromUtf8(" \u2014 the device needs a new upgrade; run it again\\.$");
+    QTest::newRow("time-out before the transfer")
+        << QStringList() << false << false
+        << QString::fromUtf8(
+               "^Upgrade stopped before the transfer: the device did not answer on the port "
+               "\u2014 the device is unchanged; check the cable, the port and the baud rate\\.$");
+    QTest::newRow("too many errors mid-kernel")
+        << fast + QStringList{"--fault", "lose-burst"} << true << true
+        << "^Upgrade stopped \\(too many transmission errors\\): kernel, block \\d+ of 25" + renew;
+    // 24 kernel blocks and 6 of the application taken.
+    QTest::newRow("hang-up mid-application")
+        << fast + QStringList{"--fault", "hangup:30"} << true << true
+        << "^Upgrade stopped \\((the serial line went away|a write to the port failed)\\): "
+           "application, block \\d+ of 32" +
+               renew;
+    QTest::newRow("the user's No")
+        << fast << false << false
+        << QString::fromUtf8(
+               "^Upgrade not started: you answered No \u2014 the device is unchanged; start again "
+               "to upgrade it\\.$");
+    QTest::newRow("finished") << fast << true << false
+                              << "^Upgrade finished: kernel and application programmed; restart "
+                                 "the device\\.$";
+  }
+  void theLastRunIsSummedUpInOneLine() {
+    QFETCH(QStringList, simArguments);
+    QFETCH(bool, yes);
+    QFETCH(bool, midTransfer);
+    QFETCH(QString, line);
+    const QRegularExpression pattern(line);
+    QVERIFY2(pattern.isValid(), qPrintable(pattern.errorString()));
+    std::unique_ptr<comm::testing::PtyPair> silent;
+    std::unique_ptr<SimProcess> sim;
+    if (simArguments.isEmpty()) {
+      silent = std::make_unique<comm::testing::PtyPair>();
+      MakeForm(bin_, 20);  // the connection's time-out, 20 times sooner
+      StartOn(silent->SlavePath());
+    } else {
+      std::vector<std::string> arguments;
+      for (const QString& argument : simArguments) arguments.push_back(argument.toStdString());
+      sim = std::make_unique<SimProcess>(arguments);
+      QVERIFY(!sim->Port().empty());
+      ConnectTo(sim->Port(), bin_);
+      QVERIFY(Label("LabelFrmUpgLastRun").isEmpty());
+      Click(yes ? "SpeedButtonFrmVerWantToContinueYes" : "SpeedButtonFrmVerWantToContinueNo");
+    }
+    const auto summary = [&] { return Label("LabelFrmUpgLastRun"); };
+    QTRY_VERIFY_WITH_TIMEOUT(!summary().isEmpty(), 2 * kStepLimitMs);
+    QTRY_VERIFY(!QApplication::activeModalWidget());  // every box answered OK
+    QVERIFY2(pattern.match(summary()).hasMatch(), qPrintable(summary()));
+    if (midTransfer) {
+      // After OK the line stays, in view on the upgrade page.
+      QCOMPARE(Page(), QString("TabSheetFirmwareUpgrade"));
+      QVERIFY(Find("LabelFrmUpgLastRun")->isVisible());
+    }
+
+    // Back to the checklist, and a new run: the line goes.
+    if (Page() == "TabSheetFirmwareUpgrade") {
+      QTRY_VERIFY_WITH_TIMEOUT(Find("SpeedButtonFrmUpgFinish")->isEnabled(), kStepLimitMs);
+      Click("SpeedButtonFrmUpgFinish");
+    }
+    if (Page() == "TabSheetConnectDevice") Click("SpeedButtonCancel");
+    QCOMPARE(Page(), QString("TabSheetStart"));
+    QVERIFY2(pattern.match(summary()).hasMatch(), qPrintable(summary()));
+    Click("SpeedButtonStart");
+    QCOMPARE(summary(), QString());
   }
 
   // Nothing beside the program nor in the current folder: the folder is

@@ -136,6 +136,27 @@ TEST_F(SequencerTest, EachAcknowledgementBringsTheNextBlockThenTheFinalCheck) {
   EXPECT_EQ(screen_.Progress(), 100);
 }
 
+// A reply counts only when it came in after the block went out; a value
+// that is neither a block number nor a request takes the block as received,
+// whatever the value (-10 and -1000 too: the device's words, not markers).
+TEST_F(SequencerTest, OnlyAReplyAfterTheBlockCountsAndOddValuesAcknowledge) {
+  for (const long odd : {-7L, -10L, -1000L, -8888L}) {
+    SCOPED_TRACE(odd);
+    Reply(5);  // before the start: forgotten, block 1 goes
+    Start(4);
+    EXPECT_EQ(Tick(), "B1");
+    EXPECT_EQ(Tick(), "");  // nothing since: still waiting
+    Reply(odd);
+    EXPECT_EQ(Tick(), "B2");
+    EXPECT_EQ(Tick(), "");
+  }
+  // A reply that comes between the start and block 1 is judged.
+  Start(4);
+  Reply(3);
+  EXPECT_EQ(Tick(), "");
+  EXPECT_EQ(events_.LastOutcome(), upgrade::WizardOutcome::IncorrectBlockCount);
+}
+
 // Repetitions abandon the upgrade once they pass 100 per cent of the blocks
 // sent, counted up to a quarter of the image as that quarter: a slow start
 // has its retries, a device that never takes a block does not stall it.
