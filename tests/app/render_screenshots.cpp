@@ -1,8 +1,8 @@
 // gui_screenshots DIR: renders the window to PNG files in DIR, offscreen,
 // against aisfw-sim on a pseudo-terminal with the sample firmware (`make
 // screenshots`): the four pages, an error box, the automatic mode, a failed
-// transfer and the firmware-folder choice. The title bars are drawn here, as
-// the offscreen platform has none.
+// transfer with the line the page keeps on it, and the firmware-folder
+// choice. The title bars are drawn here, as the offscreen platform has none.
 
 #include <QComboBox>
 #include <QDialog>
@@ -170,7 +170,8 @@ class Renderer {
     return Save("6-automatic-mode.png");
   }
 
-  // The line goes away during the kernel: the failure and where the log is.
+  // The line goes away during the kernel: the failure and where the log is,
+  // then the page with its line on the run.
   bool Failure() {
     test_process::SimProcess sim(
         {"--quiet", "--countdown-ms", "100", "--programming-ms", "200", "--fault", "hangup:24"});
@@ -196,7 +197,8 @@ class Renderer {
     Click("SpeedButtonFrmVerWantToContinueYes");
     if (!WaitFor([&] { return boxes.Shown().size() == 2 && !QApplication::activeModalWidget(); }))
       return Fail("the failure was not shown");
-    return saved;
+    // After OK: the page keeps its line on the run.
+    return saved && Save("9-last-run.png");
   }
 
   bool Fail(const char* what) {
