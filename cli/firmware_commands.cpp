@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "files/open_file.h"
 #include "firmware/code_block.h"
 #include "firmware/image_file.h"
 #include "firmware/image_validation.h"
@@ -26,7 +27,7 @@ struct FileCloser {
 // image that cannot be opened or read says so, in words that tell it from
 // an image in the wrong format.
 bool ValidateOne(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(files::OpenFile(files::PathFromUtf8(path), "rb"));
   if (!file) {
     fmt::print(stderr, "{}: cannot open: {}\n", path, std::strerror(errno));
     return false;
@@ -73,7 +74,7 @@ void AddPackCommand(CLI::App& app, int& exitCode) {
   cmd->callback([opt, &exitCode] {
     if (!opt->sampleFolder.empty()) {
       std::string error;
-      if (!firmware::WriteSampleFirmware(opt->sampleFolder, error)) {
+      if (!firmware::WriteSampleFirmware(files::PathFromUtf8(opt->sampleFolder), error)) {
         fmt::print(stderr, "aisfw pack: {}\n", error);
         exitCode = 1;
         return;
@@ -88,13 +89,13 @@ void AddPackCommand(CLI::App& app, int& exitCode) {
     }
     std::vector<std::uint8_t> code;
     std::string error;
-    if (!firmware::ReadFileBytes(opt->input, code, error)) {
+    if (!firmware::ReadFileBytes(files::PathFromUtf8(opt->input), code, error)) {
       fmt::print(stderr, "aisfw pack: {}\n", error);
       exitCode = 1;
       return;
     }
     const std::vector<std::uint8_t> image = firmware::PackImage(code);
-    if (!firmware::WriteFileBytes(opt->output, image, error)) {
+    if (!firmware::WriteFileBytes(files::PathFromUtf8(opt->output), image, error)) {
       fmt::print(stderr, "aisfw pack: {}\n", error);
       exitCode = 1;
       return;

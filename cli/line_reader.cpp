@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+
+#include "files/input_file.h"
+#include "files/open_file.h"
 
 namespace cli {
 
@@ -15,7 +17,7 @@ int ReadInput(const std::string& file, const char* command,
     read(std::cin);
     return std::cin.bad() ? 1 : 0;
   }
-  std::ifstream in(file, std::ios::binary);
+  files::InputFile in(files::PathFromUtf8(file));
   if (!in) {
     fmt::print(stderr, "aisfw {}: cannot read {}: {}\n", command, file, std::strerror(errno));
     return 1;

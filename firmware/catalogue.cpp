@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "files/open_file.h"
+
 namespace firmware {
 
 int ApplicationImageNumber(std::span<const std::uint8_t, 4> language) {
@@ -32,7 +34,7 @@ bool LineNamesImage(const char* line, const std::string& slashes, const std::str
 
 bool LookUpVersion(const std::filesystem::path& catalogue, std::span<char> out,
                    const char* imagePath) {
-  std::FILE* file = std::fopen(catalogue.c_str(), "r");
+  std::FILE* file = files::OpenFile(catalogue, "r");
   if (file == nullptr) return false;
 
   std::string slashes = imagePath, backslashes = imagePath;
