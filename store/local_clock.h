@@ -4,6 +4,7 @@
 // time. Injected, so tests set the time.
 
 #include <cstdint>
+#include <ctime>
 
 namespace store {
 
@@ -16,6 +17,10 @@ struct LocalDateTime {
   std::uint8_t second = 0;
   std::uint8_t hundredths = 0;
 };
+
+// The broken-down local time of `seconds` in the machine's time zone,
+// safe to call from any thread (one source file per system).
+std::tm LocalTimeOf(std::time_t seconds);
 
 class LocalClock {
  public:
