@@ -99,7 +99,7 @@ int RunMonitor(const MonitorOptions& opt) {
     assembler.OnRxChar(sender, count);
   };
   serial.OnError = [&](comm::TThreadComm&, std::int32_t errors) {
-    if (errors & comm::CE_HANGUP) hungUp = true;
+    if (errors & comm::kCeHangUp) hungUp = true;
   };
   try {
     serial.Open();

@@ -112,17 +112,17 @@ class MemorySerialHandle final : public SerialHandle {
     for (;;) {
       if (l.cancelled_) return 0;
       // What arrived before a hang-up is still read, as from a real line.
-      if ((mask_ & EV_RXCHAR) && !l.toHost_.empty() && l.sentToHost_ > l.reportedArrivals_) {
+      if ((mask_ & kEvRxChar) && !l.toHost_.empty() && l.sentToHost_ > l.reportedArrivals_) {
         l.reportedArrivals_ = l.sentToHost_;
         ++l.eventsReported_;
-        return EV_RXCHAR;
+        return kEvRxChar;
       }
       if (l.hungUp_ && !l.hangUpReported_) {
         l.hangUpReported_ = true;
-        errors_ |= CE_HANGUP;
-        if (mask_ & EV_ERR) {
+        errors_ |= kCeHangUp;
+        if (mask_ & kEvErr) {
           ++l.eventsReported_;
-          return EV_ERR;
+          return kEvErr;
         }
       }
       l.changed_.wait(lock);

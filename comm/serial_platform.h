@@ -40,7 +40,7 @@ class SerialHandle {
   // The events WaitEvent reports (a sum of EV_* values).
   virtual void SetEventMask(std::uint32_t mask) = 0;
   // Blocks until one or more masked events occurred and returns them, or
-  // returns 0 once CancelWait was called. After a hang-up it reports EV_ERR
+  // returns 0 once CancelWait was called. After a hang-up it reports kEvErr
   // once and then nothing more.
   virtual std::uint32_t WaitEvent() = 0;
   virtual void CancelWait() = 0;

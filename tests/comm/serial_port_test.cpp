@@ -243,7 +243,7 @@ TEST_F(SerialPort, HangUpOfTheOtherEndIsReportedOnceAndCloseReturns) {
 
   pty_.CloseMaster();
   ASSERT_TRUE(loop_.RunUntil([&] { return !errors.empty(); }, kDeadline));
-  EXPECT_TRUE(errors[0] & CE_HANGUP);
+  EXPECT_TRUE(errors[0] & kCeHangUp);
   // Quiet from then on: no event after event, and no spinning wait.
   const int eventsAtHangUp = comStatEvents;
   EXPECT_LT(CpuTimeWhileWaiting(loop_, 500ms), 150ms);
