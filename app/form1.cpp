@@ -27,6 +27,7 @@
 #include "app/pictures.h"
 #include "app/qt_dispatcher.h"
 #include "app/widgets.h"
+#include "comm/system_ports.h"
 
 namespace app {
 
@@ -88,7 +89,7 @@ void MirrorList(QComboBox* combo, const ControlState& state, int& selected) {
 }  // namespace
 
 TForm1::TForm1(FormSetup setup)
-    : ownPorts_(setup.ports == nullptr ? std::make_unique<comm::SysfsPortEnumerator>() : nullptr),
+    : ownPorts_(setup.ports == nullptr ? comm::MakeSystemPortEnumerator() : nullptr),
       ports_(setup.ports != nullptr ? setup.ports : ownPorts_.get()),
       ownClock_(setup.clock == nullptr ? std::make_unique<upgrade::SystemWizardClock>() : nullptr),
       clock_(setup.clock != nullptr ? setup.clock : ownClock_.get()),

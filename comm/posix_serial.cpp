@@ -21,6 +21,7 @@
 #include "comm/line_speed.h"
 #include "comm/port_holders.h"
 #include "comm/serial_platform.h"
+#include "comm/system_ports.h"
 #include "comm/termios_mapping.h"
 
 namespace comm {

@@ -3,7 +3,7 @@
 // system: open a port exclusively, write its line settings, wait for its
 // events, read and write. The component's logic (settings, lifecycle, event
 // dispatch, error rules) never calls the system itself. posix_serial.cpp
-// implements this layer for Linux.
+// implements this layer for Linux, win32_serial.cpp for Windows.
 
 #include <cstdint>
 #include <memory>
@@ -74,7 +74,8 @@ class SerialPlatform {
   }
 };
 
-// The platform of this system (POSIX termios).
+// The platform of this system (POSIX termios, or the Win32 communications
+// functions).
 std::unique_ptr<SerialPlatform> MakeSystemSerialPlatform();
 
 }  // namespace comm

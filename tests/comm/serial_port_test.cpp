@@ -16,6 +16,8 @@
 
 #include "comm/comm.h"
 #include "comm/line_speed.h"
+#include "comm/port_access_posix.h"
+#include "comm/system_ports.h"
 #include "tests/comm/pty_pair.h"
 #include "tests/temp_folder.h"
 
