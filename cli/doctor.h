@@ -1,7 +1,9 @@
 #pragma once
 // `aisfw doctor`: what a technician checks before an upgrade, each check
-// with the one line that fixes it: the port exists, the user may open it, no
-// other program holds it, and ModemManager leaves it alone.
+// with the one line that fixes it: the port exists, and then what can go
+// wrong on the system (doctor_checks.h): on Linux the user may open it, no
+// other program holds it, and ModemManager leaves it alone; on Windows it
+// opens (no other program has it) and its driver runs it.
 
 #include <ostream>
 #include <string>
@@ -11,7 +13,7 @@
 
 namespace cli {
 
-enum class CheckKind { Present, Exists, Access, Free, ModemManager };
+enum class CheckKind { Present, Exists, Access, Free, ModemManager, Driver };
 
 struct DoctorCheck {
   CheckKind kind;

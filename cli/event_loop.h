@@ -5,18 +5,19 @@
 // they fall due against the steady clock, and in between sleeps on the
 // dispatcher until the next task or the next timer, never polling.
 //
-// SIGINT and SIGTERM are blocked for the whole process while the loop
-// exists (so every thread created afterwards inherits that) and are read
-// from a signalfd by a watcher thread, which also reads standard input when
-// asked to.
-
-#include <signal.h>
+// Ctrl-C and standard input are the system's business, watched by one
+// source file per system: on POSIX SIGINT and SIGTERM are blocked for the
+// whole process while the loop exists (so every thread created afterwards
+// inherits that) and read from a signalfd by a watcher thread, which also
+// reads standard input when asked to (event_loop_posix.cpp); on Windows a
+// console control handler takes Ctrl-C, Ctrl-Break and the console's close,
+// and a thread of its own reads standard input (event_loop_win32.cpp).
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "cli/wizard_timers.h"
 #include "comm/main_thread.h"
@@ -42,7 +43,8 @@ class EventLoop {
   // The same without timers, for at most `limit`.
   void RunFor(std::chrono::milliseconds limit, const std::function<bool()>& stop);
 
-  // Ctrl-C (SIGINT) or SIGTERM has arrived.
+  // Ctrl-C has arrived (SIGINT or SIGTERM on POSIX; Ctrl-C, Ctrl-Break or
+  // the console's close on Windows).
   bool Interrupted() const { return interrupted_.load(); }
 
   // Reads standard input line by line: each line (without its end) goes to
@@ -52,20 +54,20 @@ class EventLoop {
   void StopReading();
 
  private:
-  void Watch();
-  void Wake();
+  // The system's side: Ctrl-C and standard input.
+  class Watcher;
+
+  // From the watcher's thread: hands a line (nullopt: the end of the
+  // input) to the main thread, and wakes it for an interrupt.
+  void Deliver(std::optional<std::string> line);
+  void Interrupt();
 
   comm::LoopDispatcher dispatcher_;
   WizardTimers timers_;
-  sigset_t previousMask_{};
-  int signalFd_ = -1;
-  int wakeFd_ = -1;
   std::atomic<bool> interrupted_{false};
-  std::atomic<bool> reading_{false};
-  std::atomic<bool> stopping_{false};
   // Set and read on the main thread only; the watcher posts through it.
   std::function<void(std::optional<std::string>)> onLine_;
-  std::thread watcher_;
+  std::unique_ptr<Watcher> watcher_;
 };
 
 }  // namespace cli

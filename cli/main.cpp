@@ -5,9 +5,12 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/platform.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"aisfw: firmware upgrade and NMEA/AIS tool for AIS Class A transponders", "aisfw"};
@@ -17,6 +20,11 @@ int main(int argc, char** argv) {
   // Standard input is read line by line in bulk; the C++ streams need not
   // stay in step with C stdio, which costs a call per character.
   std::ios::sync_with_stdio(false);
+  cli::PrepareStandardStreams();
+  // Paths and ports as the user typed them, in UTF-8 on every system.
+  const std::vector<std::string> arguments = cli::ProgramArguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
 
   int exitCode = 0;
   cli::AddUpgradeCommand(app, exitCode);
@@ -30,7 +38,7 @@ int main(int argc, char** argv) {
   cli::AddTargetsCommand(app, exitCode);
 
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& error) {
     // --help and --version end here too, with 0; every other parse error is
     // a usage error.

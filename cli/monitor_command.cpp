@@ -5,7 +5,6 @@
 
 #include <fmt/core.h>
 
-#include <csignal>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/event_loop.h"
+#include "cli/platform.h"
 #include "cli/port_argument.h"
 #include "cli/sentence_json.h"
 #include "cli/target_table.h"
@@ -77,7 +77,7 @@ int RunMonitor(const MonitorOptions& opt) {
     fmt::print(stderr, "aisfw monitor: {} is not a baud rate the port offers\n", opt.baud);
     return 1;
   }
-  std::signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipe();
   EventLoop loop;
   Console console = Console::Standard();
   Listener listener(console, console.Terminal());

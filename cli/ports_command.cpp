@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/doctor.h"
+#include "cli/doctor_checks.h"
 #include "cli/ports_report.h"
 
 namespace cli {
@@ -64,17 +65,14 @@ void AddPortsCommand(CLI::App& app, int& exitCode) {
   auto json = std::make_shared<bool>(false);
   cmd->add_flag("--json", *json, "One JSON object per port");
   cmd->callback([json, &exitCode] {
-    LinuxSystemView view;
-    PrintPorts(view, *json, std::cout);
+    const std::unique_ptr<SystemView> view = MakeSystemView();
+    PrintPorts(*view, *json, std::cout);
     exitCode = 0;
   });
 }
 
 void AddDoctorCommand(CLI::App& app, int& exitCode) {
-  auto* cmd = app.add_subcommand(
-      "doctor",
-      "Check what an upgrade needs, each with its fix: the port exists, you may open it, no "
-      "other program holds it, ModemManager leaves it alone. Exit 0 when all pass, 2 otherwise");
+  auto* cmd = app.add_subcommand("doctor", kDoctorSummary);
   struct Options {
     std::string port;
     bool json = false;
@@ -85,8 +83,8 @@ void AddDoctorCommand(CLI::App& app, int& exitCode) {
       ->type_name("PORT");
   cmd->add_flag("--json", opt->json, "One JSON object per check");
   cmd->callback([opt, &exitCode] {
-    LinuxSystemView view;
-    exitCode = PrintDoctorReport(RunDoctorChecks(view, opt->port), opt->json, std::cout);
+    const std::unique_ptr<SystemView> view = MakeSystemView();
+    exitCode = PrintDoctorReport(RunDoctorChecks(*view, opt->port), opt->json, std::cout);
   });
 }
 

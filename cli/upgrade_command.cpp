@@ -3,22 +3,18 @@
 #include <fmt/core.h>
 #include <fmt/ranges.h>
 
-#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/platform.h"
 #include "cli/upgrade_session.h"
 #include "connect/connection.h"
 
 namespace cli {
 namespace {
-
-constexpr const char* kPortHelp =
-    "Serial port: a device name (ttyUSB0), a path (/dev/pts/3), a stable "
-    "/dev/serial/by-id/... link, or 'auto' to scan every port that opens at every baud rate";
 
 // The options both commands share.
 void AddConnectionOptions(CLI::App* cmd, UpgradeOptions& opt) {
@@ -55,7 +51,7 @@ int RunSession(const UpgradeOptions& opt, const CLI::App& cmd) {
   }
   // A closed pipe on standard output must not end the program with the port
   // left open; writes just fail.
-  std::signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipe();
   Console console = Console::Standard();
   UpgradeSession session(opt, console);
   return session.Run();

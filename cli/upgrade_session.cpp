@@ -1,7 +1,6 @@
 #include "cli/upgrade_session.h"
 
 #include <fmt/core.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,11 +8,15 @@
 #include <filesystem>
 
 #include "cli/exit_codes.h"
+#include "cli/platform.h"
 #include "cli/port_argument.h"
 #include "comm/comm_types.h"
+#include "comm/system_ports.h"
 #include "connect/connection.h"
+#include "files/open_file.h"
 #include "firmware/catalogue.h"
 #include "firmware/code_block.h"
+#include "store/local_clock.h"
 
 namespace cli {
 
@@ -71,17 +74,10 @@ std::string Field(const char* text) {
 std::string LocalTimeStamp() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = store::LocalTimeOf(seconds);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   return fmt::format("{:02}:{:02}:{:02}.{:03}", local.tm_hour, local.tm_min, local.tm_sec, ms);
-}
-
-fs::path ProgramFolder() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path() : self.parent_path();
 }
 
 int BaudEntry(const std::string& baud) {
@@ -108,7 +104,7 @@ bool UpgradeSession::Prepare(std::string& error) {
   automatic_ = port.automatic || options_.baud == "auto";
   portName_ = port.name;
   if (port.automatic) {
-    ports_ = std::make_unique<comm::SysfsPortEnumerator>();
+    ports_ = comm::MakeSystemPortEnumerator();
   } else {
     auto single =
         std::make_unique<SinglePortEnumerator>(port.name, comm::MakeSystemSerialPlatform());
@@ -119,7 +115,7 @@ bool UpgradeSession::Prepare(std::string& error) {
   folders_.ProgramFolder = ProgramFolder();
   if (!options_.binFolder.empty()) {
     std::error_code ec;
-    folders_.BinFolder = fs::absolute(options_.binFolder, ec);
+    folders_.BinFolder = fs::absolute(files::PathFromUtf8(options_.binFolder), ec);
     if (!fs::is_directory(folders_.BinFolder, ec)) {
       error = "--bin " + options_.binFolder + " is not a folder";
       return false;
@@ -383,7 +379,7 @@ void UpgradeSession::OnQuestion() {
           {"current_version", transfer.CurrentVersion},
           {"new_version", transfer.NewVersion},
           {"application_image", transfer.ImageName}});
-  } else if (!options_.quiet || (!options_.yes && isatty(STDIN_FILENO) == 1)) {
+  } else if (!options_.quiet || (!options_.yes && InputIsTerminal())) {
     // A question is never asked without what it is about.
     console_.Out("Serial number:      " +
                  wizard_->Screen().Text(Control::LabelFrmUpgSerialNumber1));
@@ -398,7 +394,7 @@ void UpgradeSession::OnQuestion() {
       console_.Out(question + " yes (--yes)");
     }
     answer_ = true;
-  } else if (!options_.json && isatty(STDIN_FILENO) == 1) {
+  } else if (!options_.json && InputIsTerminal()) {
     AskAtTerminal();
     return;
   } else {
@@ -677,7 +673,7 @@ int UpgradeSession::Finish(bool interrupted) {
       hint = fmt::format(
           " Images are read from {}/Bin and the catalogue from {}/Bin; --bin DIR "
           "names a folder holding both",
-          folders_.ProgramFolder.string(), fs::current_path().string());
+          files::PathToUtf8(folders_.ProgramFolder), files::PathToUtf8(fs::current_path()));
     } else if (outcome == WizardOutcome::Identification && !options_.quiet) {
       hint = " First reading: " + Reading(0) + "; second reading: " + Reading(1);
     }
