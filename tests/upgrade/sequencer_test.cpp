@@ -3,13 +3,12 @@
 
 #include "upgrade/sequencer.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "firmware/image_validation.h"
 #include "firmware/image_writer.h"
+#include "tests/temp_folder.h"
 #include "tests/upgrade/engine_bench.h"
 
 namespace upgrade_test {
@@ -19,11 +18,7 @@ using upgrade::Stage;
 
 class SequencerTest : public EngineBench {
  protected:
-  SequencerTest() {
-    char pattern[] = "/tmp/aisfw-sequencer-XXXXXX";
-    folder_ = mkdtemp(pattern);
-  }
-  ~SequencerTest() override { std::filesystem::remove_all(folder_); }
+  SequencerTest() : folder_(temp_.Path()) {}
 
   void SetUp() override { OpenPort(); }
 
@@ -92,6 +87,7 @@ class SequencerTest : public EngineBench {
     Receive(Sentence("PZLX,R,DBG,104," + std::to_string(value) + ",,,,,,"));
   }
 
+  TempFolder temp_;
   std::filesystem::path folder_;
   std::vector<std::uint8_t> image_;
   upgrade::WizardState state_;
