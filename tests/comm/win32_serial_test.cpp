@@ -17,6 +17,7 @@
 #include "comm/comm.h"
 #include "comm/hotplug_monitor.h"
 #include "comm/hotplug_win32.h"
+#include "comm/memory_serial.h"
 #include "comm/port_errors.h"
 
 namespace comm {

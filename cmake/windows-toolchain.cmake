@@ -1,0 +1,20 @@
+# Cross-building for 64-bit Windows with Debian's mingw-w64. The -posix
+# compilers: the win32 thread model has no std::thread.
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(AISFW_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${AISFW_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${AISFW_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${AISFW_MINGW}-windres)
+
+# Libraries and headers from the cross sysroot only; the build machine's
+# own (glibc's) must never be found.
+set(CMAKE_FIND_ROOT_PATH /usr/${AISFW_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Programs stand alone: no libstdc++, libgcc or winpthread DLL beside them.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

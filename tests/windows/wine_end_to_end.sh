@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# aisfw.exe under Wine against aisfw-sim, the Linux virtual transponder, on a
+# pseudo-terminal mapped as COM5 (the simulator's --link puts the link in
+# the prefix's dosdevices). What only Wine on this machine can show:
+#   upgrade     aisfw.exe upgrade --port COM5 --yes --bin <a folder with a
+#               non-ASCII name>: exit 0, both parts byte-identical
+#   json        aisfw.exe upgrade --port \\.\COM5 --json, firmware beside the
+#               program: the same events, with the same fields, as aisfw on
+#               Linux against another simulator
+#   hangup      the far end goes away while the tool waits: exit 5 and
+#               "Serial port disconnected!"
+#   ctrl-c      SIGINT (Wine's Ctrl-C) in mid-transfer: exit 130, the port
+#               closed and where the device was left
+#   ports       the Ports class seeded in the registry: aisfw.exe ports lists
+#               COM5 with its USB facts; doctor --port COM5 passes
+# Not here: a second program holding the port (under Wine a second exclusive
+# CreateFile succeeds) and real USB adapters; a Windows machine shows those.
+#
+# usage: wine_end_to_end.sh WINE_DIR WINDOWS_BIN HOST_BIN SOURCE_DIR WORK_DIR [CASE...]
+set -uo pipefail
+
+mkdir -p "$5"
+wine_dir=$(realpath "$1") windows_bin=$(realpath "$2") host_bin=$(realpath "$3")
+source_dir=$(realpath "$4") work=$(realpath "$5")
+shift 5
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || cases=(upgrade json hangup ctrl-c ports)
+
+run_wine="$source_dir/scripts/wine-run.sh"
+eval "$("$run_wine" "$wine_dir" --env)"
+com5="$WINEPREFIX/dosdevices/com5"
+failures=0
+sim_pid=""
+
+fail() {
+  echo "FAIL [$case]: $*" >&2
+  failures=$((failures + 1))
+}
+
+for program in "$host_bin/aisfw-sim" "$host_bin/aisfw" "$windows_bin/aisfw.exe"; do
+  [ -x "$program" ] || { echo "missing $program: build it first (make build windows)" >&2; exit 1; }
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+"$run_wine" "$wine_dir" --start
+
+# The modem lines a pseudo-terminal lacks (tests/windows/pty_modem_lines.c).
+preload="$work/pty_modem_lines.so"
+cc -shared -fPIC -O2 -o "$preload" "$source_dir/tests/windows/pty_modem_lines.c" -ldl ||
+  { echo "cannot build the modem-line library" >&2; exit 1; }
+
+# A Unix path as Windows sees it (drive Z: is the root).
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# start_sim NAME [OPTIONS...]: a simulator mapped as COM5 (or, with --no-link
+# first, on its own), its parts kept in $work/NAME; its pty in sim_port.
+start_sim() {
+  local name=$1 link=(--link "$com5")
+  shift
+  if [ "${1:-}" = --no-link ]; then link=(); shift; fi
+  mkdir -p "$work/$name"
+  "$host_bin/aisfw-sim" --out "$work/$name" "${link[@]}" "$@" >"$work/$name/sim.out" 2>"$work/$name/sim.log" &
+  sim_pid=$!
+  for _ in $(seq 100); do grep -q '^port: ' "$work/$name/sim.out" 2>/dev/null && break; sleep 0.1; done
+  sim_port=$(sed -n 's/^port: //p' "$work/$name/sim.out")
+  [ -n "$sim_port" ] || { fail "aisfw-sim did not start"; return 1; }
+}
+
+stop_sim() {
+  [ -n "$sim_pid" ] || return 0
+  kill "$sim_pid" 2>/dev/null
+  wait "$sim_pid" 2>/dev/null
+  sim_pid=""
+}
+# The prefix's server stays: other tests may be running in it.
+trap stop_sim EXIT
+
+# aisfw.exe ARGS...: run under Wine with the modem lines answered, standard
+# input empty, its output in $out and $err (Wine's own lines land there too).
+aisfw_exe() {
+  LD_PRELOAD="$preload" timeout 240 "$run_wine" "$wine_dir" "$windows_bin/aisfw.exe" "$@" \
+    </dev/null >"$out" 2>"$err"
+}
+
+# wait_for FILE TEXT SECONDS PID: until FILE holds TEXT, while PID runs.
+wait_for() {
+  for _ in $(seq $(($3 * 10))); do
+    grep -qF -- "$2" "$1" 2>/dev/null && return 0
+    kill -0 "$4" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+check_parts() {
+  cmp -s "$work/$1/kernel.bin" "$windows_bin/Bin/App_700.SBIN" || fail "kernel.bin differs from App_700.SBIN"
+  cmp -s "$work/$1/application.bin" "$windows_bin/Bin/App_702.SBIN" ||
+    fail "application.bin differs from App_702.SBIN"
+}
+
+case_upgrade() {
+  # Wide paths: the firmware in a folder whose name is not ASCII.
+  local folder="$work/Fírmware Ø"
+  mkdir -p "$folder" && cp -r "$windows_bin/Bin" "$folder/"
+  start_sim upgrade --quiet || return
+  out=$work/upgrade/aisfw.out err=$work/upgrade/aisfw.err
+  aisfw_exe upgrade --port COM5 --yes --bin "$(windows_path "$folder/Bin")"
+  local code=$?
+  stop_sim
+  [ $code -eq 0 ] || fail "exit $code, not 0: $(tail -3 "$err")"
+  grep -q "Firmware upgrade finished." "$out" || fail "no \"Firmware upgrade finished.\""
+  check_parts upgrade
+}
+
+case_json() {
+  # The same upgrade on Linux, at the same time, for the shape of its events.
+  start_sim linux --no-link --quiet || return
+  local linux_pid=$sim_pid linux_port=$sim_port
+  (cd "$host_bin" && timeout 240 ./aisfw upgrade --port "$linux_port" --yes --json </dev/null \
+    >"$work/linux/aisfw.json" 2>"$work/linux/aisfw.err") &
+  local linux_run=$!
+  start_sim json --quiet || return
+  out=$work/json/aisfw.json err=$work/json/aisfw.err
+  # From the program's own folder: the images beside it, the catalogue in
+  # the current one.
+  (cd "$windows_bin" && aisfw_exe upgrade --port '\\.\COM5' --yes --json)
+  local code=$?
+  stop_sim
+  wait $linux_run
+  kill "$linux_pid" 2>/dev/null; wait "$linux_pid" 2>/dev/null
+  [ $code -eq 0 ] || fail "exit $code, not 0: $(tail -3 "$err")"
+  check_parts json
+  # Each event with its fields, in order; runs of the same kind count once.
+  shape() { jq -c '[.event, keys_unsorted]' "$1" | uniq; }
+  if ! diff <(shape "$work/linux/aisfw.json") <(shape "$work/json/aisfw.json") >"$work/json/shape.diff"; then
+    fail "the events differ from Linux's: $(head -20 "$work/json/shape.diff")"
+  fi
+  [ "$(tail -1 "$out" | jq -r '.event + " " + (.exit_code | tostring)')" = "outcome 0" ] ||
+    fail "the last line is not the outcome with exit code 0"
+}
+
+case_hangup() {
+  # The device falls silent at block 5; then its end of the line goes away
+  # (the simulator ends), while the tool waits and writes nothing.
+  start_sim hangup --fault silent:5 || return
+  out=$work/hangup/aisfw.out err=$work/hangup/aisfw.err
+  aisfw_exe upgrade --port COM5 --yes --bin "$(windows_path "$windows_bin/Bin")" &
+  local run=$!
+  wait_for "$work/hangup/sim.log" "falls silent" 120 $run || fail "the simulator never fell silent"
+  sleep 1
+  stop_sim
+  wait $run
+  local code=$?
+  [ $code -eq 5 ] || fail "exit $code, not 5: $(tail -3 "$err")"
+  grep -q "Serial port disconnected!" "$err" || fail "no \"Serial port disconnected!\": $(tail -3 "$err")"
+  grep -q "left in the kernel transfer at block" "$err" || fail "no word of where the device was left"
+}
+
+case_ctrl_c() {
+  start_sim ctrl-c --quiet || return
+  out=$work/ctrl-c/aisfw.out err=$work/ctrl-c/aisfw.err
+  aisfw_exe upgrade --port COM5 --yes --bin "$(windows_path "$windows_bin/Bin")" &
+  local run=$!
+  wait_for "$out" "block 20/64" 120 $run || fail "the transfer did not reach block 20"
+  # The wine process is the program: Wine turns SIGINT into Ctrl-C.
+  local wine_pid
+  wine_pid=$(pgrep -f -n "aisfw.exe upgrade --port COM5" || true)
+  [ -n "$wine_pid" ] && kill -INT "$wine_pid"
+  wait $run
+  local code=$?
+  stop_sim
+  [ $code -eq 130 ] || fail "exit $code, not 130: $(tail -3 "$err")"
+  grep -q "left in the kernel transfer at block" "$err" || fail "no word of where the device was left"
+}
+
+case_ports() {
+  # An FTDI adapter on COM5 in the Ports class, as a Windows machine lists it.
+  local reg="$work/ports.reg"
+  cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Enum\USB\VID_0403&PID_6001\AIS5SIM]
+"ClassGUID"="{4D36E978-E325-11CE-BFC1-08002BE10318}"
+"Class"="Ports"
+"FriendlyName"="USB Serial Port (COM5)"
+"DeviceDesc"="USB Serial Port"
+"Service"="FTDIBUS"
+"Mfg"="FTDI"
+
+[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Enum\USB\VID_0403&PID_6001\AIS5SIM\Device Parameters]
+"PortName"="COM5"
+REG
+  "$run_wine" "$wine_dir" regedit /S "$(windows_path "$reg")" </dev/null >/dev/null 2>&1 ||
+    { fail "cannot seed the registry"; return; }
+  start_sim ports --quiet || return
+  out=$work/ports/ports.out err=$work/ports/ports.err
+  aisfw_exe ports || fail "ports: exit $?"
+  grep -q "^COM5  available" "$out" || fail "ports does not list COM5 as available: $(cat "$out")"
+  grep -q "0403:6001 FTDI USB Serial Port, serial number AIS5SIM" "$out" ||
+    fail "ports does not give the adapter's facts: $(cat "$out")"
+  out=$work/ports/ports.json
+  aisfw_exe ports --json || fail "ports --json: exit $?"
+  [ "$(jq -r 'select(.name == "COM5") | "\(.available) \(.vendor_id) \(.serial)"' "$out")" = "true 0403 AIS5SIM" ] ||
+    fail "ports --json: $(cat "$out")"
+  out=$work/ports/doctor.out
+  aisfw_exe doctor --port COM5 || fail "doctor --port COM5: exit $?: $(cat "$out")"
+  stop_sim
+}
+
+for case in "${cases[@]}"; do
+  echo "== $case"
+  start=$(date +%s)
+  before=$failures
+  "case_${case//-/_}"
+  stop_sim
+  echo "   $([ $failures -eq $before ] && echo ok || echo FAILED) ($(($(date +%s) - start)) s)"
+done
+echo "busy port: skipped (under Wine a second exclusive CreateFile succeeds; only Windows shows it)"
+[ $failures -eq 0 ]
