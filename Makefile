@@ -124,7 +124,7 @@ screenshots: build
 # to write the sample firmware beside it.
 windows: setup
 	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAISFW_WERROR=ON -DBUILD_TESTING=ON \
+	  -DCMAKE_BUILD_TYPE=Release -DAISFW_WERROR=ON -DBUILD_TESTING=ON \
 	  -DAISFW_HOST_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 

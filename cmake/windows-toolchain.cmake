@@ -18,3 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Programs stand alone: no libstdc++, libgcc or winpthread DLL beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# A Release build as the native one optimises, without the debug
+# information that makes every statically linked program some 60 MB (and
+# its build slow); a debugger under Wine is the exception, not the rule.
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")

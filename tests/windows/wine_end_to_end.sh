@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# aisfw.exe under Wine against aisfw-sim, the Linux virtual transponder, on a
-# pseudo-terminal mapped as COM5 (the simulator's --link puts the link in
-# the prefix's dosdevices). What only Wine on this machine can show:
-#   upgrade     aisfw.exe upgrade --port COM5 --yes --bin <a folder with a
-#               non-ASCII name>: exit 0, both parts byte-identical
-#   json        aisfw.exe upgrade --port \\.\COM5 --json, firmware beside the
-#               program: the same events, with the same fields, as aisfw on
-#               Linux against another simulator
+# aisfw.exe under Wine against aisfw-sim, the Linux virtual transponder, on
+# pseudo-terminals mapped as COM ports (the simulator's --link puts the link
+# in the prefix's dosdevices). What only Wine on this machine can show:
+#   upgrades    at the same time, against three simulators:
+#               aisfw.exe upgrade --port COM5 --yes --bin <a folder whose name
+#               is not ASCII>: exit 0, both parts byte-identical;
+#               aisfw.exe upgrade --port \\.\COM6 --yes --json, the firmware
+#               beside the program: exit 0, both parts byte-identical, and the
+#               same events with the same fields as aisfw upgrade --json on
+#               Linux against the third
 #   hangup      the far end goes away while the tool waits: exit 5 and
 #               "Serial port disconnected!"
 #   ctrl-c      SIGINT (Wine's Ctrl-C) in mid-transfer: exit 130, the port
@@ -24,13 +26,12 @@ wine_dir=$(realpath "$1") windows_bin=$(realpath "$2") host_bin=$(realpath "$3")
 source_dir=$(realpath "$4") work=$(realpath "$5")
 shift 5
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(upgrade json hangup ctrl-c ports)
+[ ${#cases[@]} -gt 0 ] || cases=(upgrades hangup ctrl-c ports)
 
 run_wine="$source_dir/scripts/wine-run.sh"
 eval "$("$run_wine" "$wine_dir" --env)"
-com5="$WINEPREFIX/dosdevices/com5"
 failures=0
-sim_pid=""
+sims=()
 
 fail() {
   echo "FAIL [$case]: $*" >&2
@@ -53,32 +54,41 @@ cc -shared -fPIC -O2 -o "$preload" "$source_dir/tests/windows/pty_modem_lines.c"
 # A Unix path as Windows sees it (drive Z: is the root).
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-# start_sim NAME [OPTIONS...]: a simulator mapped as COM5 (or, with --no-link
-# first, on its own), its parts kept in $work/NAME; its pty in sim_port.
+# start_sim NAME COMn|- [OPTIONS...]: a simulator mapped as port COMn (its
+# link in the prefix's dosdevices; - for none), its parts kept in
+# $work/NAME; its pid in sim_pid, its pty in sim_port.
 start_sim() {
-  local name=$1 link=(--link "$com5")
-  shift
-  if [ "${1:-}" = --no-link ]; then link=(); shift; fi
+  local name=$1 link=()
+  [ "$2" = - ] || link=(--link "$WINEPREFIX/dosdevices/${2,,}")
+  shift 2
   mkdir -p "$work/$name"
-  "$host_bin/aisfw-sim" --out "$work/$name" "${link[@]}" "$@" >"$work/$name/sim.out" 2>"$work/$name/sim.log" &
+  "$host_bin/aisfw-sim" --out "$work/$name" "${link[@]}" "$@" \
+    >"$work/$name/sim.out" 2>"$work/$name/sim.log" &
   sim_pid=$!
+  sims+=("$sim_pid")
   for _ in $(seq 100); do grep -q '^port: ' "$work/$name/sim.out" 2>/dev/null && break; sleep 0.1; done
   sim_port=$(sed -n 's/^port: //p' "$work/$name/sim.out")
   [ -n "$sim_port" ] || { fail "aisfw-sim did not start"; return 1; }
 }
 
-stop_sim() {
-  [ -n "$sim_pid" ] || return 0
-  kill "$sim_pid" 2>/dev/null
-  wait "$sim_pid" 2>/dev/null
-  sim_pid=""
+# stop_sims [PID]: that simulator, or every one; each removes its link.
+stop_sims() {
+  local pid
+  for pid in "${@:-${sims[@]}}"; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  [ $# -gt 0 ] || sims=()
 }
 # The prefix's server stays: other tests may be running in it.
-trap stop_sim EXIT
+trap stop_sims EXIT
 
-# aisfw.exe ARGS...: run under Wine with the modem lines answered, standard
-# input empty, its output in $out and $err (Wine's own lines land there too).
+# aisfw_exe OUT ERR ARGS...: aisfw.exe under Wine with the modem lines
+# answered and standard input empty; its output (and Wine's own lines) in
+# OUT and ERR.
 aisfw_exe() {
+  local out=$1 err=$2
+  shift 2
   LD_PRELOAD="$preload" timeout 240 "$run_wine" "$wine_dir" "$windows_bin/aisfw.exe" "$@" \
     </dev/null >"$out" 2>"$err"
 }
@@ -94,62 +104,67 @@ wait_for() {
 }
 
 check_parts() {
-  cmp -s "$work/$1/kernel.bin" "$windows_bin/Bin/App_700.SBIN" || fail "kernel.bin differs from App_700.SBIN"
+  cmp -s "$work/$1/kernel.bin" "$windows_bin/Bin/App_700.SBIN" ||
+    fail "$1: kernel.bin differs from App_700.SBIN"
   cmp -s "$work/$1/application.bin" "$windows_bin/Bin/App_702.SBIN" ||
-    fail "application.bin differs from App_702.SBIN"
+    fail "$1: application.bin differs from App_702.SBIN"
 }
 
-case_upgrade() {
+case_upgrades() {
   # Wide paths: the firmware in a folder whose name is not ASCII.
   local folder="$work/Fírmware Ø"
   mkdir -p "$folder" && cp -r "$windows_bin/Bin" "$folder/"
-  start_sim upgrade --quiet || return
-  out=$work/upgrade/aisfw.out err=$work/upgrade/aisfw.err
-  aisfw_exe upgrade --port COM5 --yes --bin "$(windows_path "$folder/Bin")"
-  local code=$?
-  stop_sim
-  [ $code -eq 0 ] || fail "exit $code, not 0: $(tail -3 "$err")"
-  grep -q "Firmware upgrade finished." "$out" || fail "no \"Firmware upgrade finished.\""
-  check_parts upgrade
-}
+  start_sim linux - --quiet || return
+  local linux_port=$sim_port
+  start_sim upgrade COM5 --quiet || return
+  start_sim json COM6 --quiet || return
 
-case_json() {
-  # The same upgrade on Linux, at the same time, for the shape of its events.
-  start_sim linux --no-link --quiet || return
-  local linux_pid=$sim_pid linux_port=$sim_port
+  # The same upgrade on Linux, for the shape of its events.
   (cd "$host_bin" && timeout 240 ./aisfw upgrade --port "$linux_port" --yes --json </dev/null \
     >"$work/linux/aisfw.json" 2>"$work/linux/aisfw.err") &
   local linux_run=$!
-  start_sim json --quiet || return
-  out=$work/json/aisfw.json err=$work/json/aisfw.err
+  aisfw_exe "$work/upgrade/aisfw.out" "$work/upgrade/aisfw.err" \
+    upgrade --port COM5 --yes --bin "$(windows_path "$folder/Bin")" &
+  local upgrade_run=$!
   # From the program's own folder: the images beside it, the catalogue in
   # the current one.
-  (cd "$windows_bin" && aisfw_exe upgrade --port '\\.\COM5' --yes --json)
-  local code=$?
-  stop_sim
+  (cd "$windows_bin" &&
+    aisfw_exe "$work/json/aisfw.json" "$work/json/aisfw.err" upgrade --port '\\.\COM6' --yes --json) &
+  local json_run=$!
+  wait $upgrade_run
+  local upgrade_code=$?
+  wait $json_run
+  local json_code=$?
   wait $linux_run
-  kill "$linux_pid" 2>/dev/null; wait "$linux_pid" 2>/dev/null
-  [ $code -eq 0 ] || fail "exit $code, not 0: $(tail -3 "$err")"
+  stop_sims
+
+  [ $upgrade_code -eq 0 ] || fail "COM5: exit $upgrade_code, not 0: $(tail -3 "$work/upgrade/aisfw.err")"
+  grep -q "Firmware upgrade finished." "$work/upgrade/aisfw.out" ||
+    fail "COM5: no \"Firmware upgrade finished.\""
+  check_parts upgrade
+  [ $json_code -eq 0 ] || fail "COM6: exit $json_code, not 0: $(tail -3 "$work/json/aisfw.err")"
   check_parts json
   # Each event with its fields, in order; runs of the same kind count once.
   shape() { jq -c '[.event, keys_unsorted]' "$1" | uniq; }
-  if ! diff <(shape "$work/linux/aisfw.json") <(shape "$work/json/aisfw.json") >"$work/json/shape.diff"; then
+  if ! diff <(shape "$work/linux/aisfw.json") <(shape "$work/json/aisfw.json") \
+    >"$work/json/shape.diff"; then
     fail "the events differ from Linux's: $(head -20 "$work/json/shape.diff")"
   fi
-  [ "$(tail -1 "$out" | jq -r '.event + " " + (.exit_code | tostring)')" = "outcome 0" ] ||
+  [ "$(tail -1 "$work/json/aisfw.json" | jq -r '.event + " " + (.exit_code | tostring)')" = "outcome 0" ] ||
     fail "the last line is not the outcome with exit code 0"
 }
 
 case_hangup() {
   # The device falls silent at block 5; then its end of the line goes away
   # (the simulator ends), while the tool waits and writes nothing.
-  start_sim hangup --fault silent:5 || return
-  out=$work/hangup/aisfw.out err=$work/hangup/aisfw.err
-  aisfw_exe upgrade --port COM5 --yes --bin "$(windows_path "$windows_bin/Bin")" &
+  start_sim hangup COM5 --fault silent:5 || return
+  local err=$work/hangup/aisfw.err
+  aisfw_exe "$work/hangup/aisfw.out" "$err" \
+    upgrade --port COM5 --yes --bin "$(windows_path "$windows_bin/Bin")" &
   local run=$!
   wait_for "$work/hangup/sim.log" "falls silent" 120 $run || fail "the simulator never fell silent"
   sleep 1
-  stop_sim
+  stop_sims "$sim_pid"
   wait $run
   local code=$?
   [ $code -eq 5 ] || fail "exit $code, not 5: $(tail -3 "$err")"
@@ -158,9 +173,9 @@ case_hangup() {
 }
 
 case_ctrl_c() {
-  start_sim ctrl-c --quiet || return
-  out=$work/ctrl-c/aisfw.out err=$work/ctrl-c/aisfw.err
-  aisfw_exe upgrade --port COM5 --yes --bin "$(windows_path "$windows_bin/Bin")" &
+  start_sim ctrl-c COM5 --quiet || return
+  local out=$work/ctrl-c/aisfw.out err=$work/ctrl-c/aisfw.err
+  aisfw_exe "$out" "$err" upgrade --port COM5 --yes --bin "$(windows_path "$windows_bin/Bin")" &
   local run=$!
   wait_for "$out" "block 20/64" 120 $run || fail "the transfer did not reach block 20"
   # The wine process is the program: Wine turns SIGINT into Ctrl-C.
@@ -169,7 +184,6 @@ case_ctrl_c() {
   [ -n "$wine_pid" ] && kill -INT "$wine_pid"
   wait $run
   local code=$?
-  stop_sim
   [ $code -eq 130 ] || fail "exit $code, not 130: $(tail -3 "$err")"
   grep -q "left in the kernel transfer at block" "$err" || fail "no word of where the device was left"
 }
@@ -193,19 +207,18 @@ REGEDIT4
 REG
   "$run_wine" "$wine_dir" regedit /S "$(windows_path "$reg")" </dev/null >/dev/null 2>&1 ||
     { fail "cannot seed the registry"; return; }
-  start_sim ports --quiet || return
-  out=$work/ports/ports.out err=$work/ports/ports.err
-  aisfw_exe ports || fail "ports: exit $?"
+  start_sim ports COM5 --quiet || return
+  local out=$work/ports/ports.out err=$work/ports/ports.err
+  aisfw_exe "$out" "$err" ports || fail "ports: exit $?"
   grep -q "^COM5  available" "$out" || fail "ports does not list COM5 as available: $(cat "$out")"
   grep -q "0403:6001 FTDI USB Serial Port, serial number AIS5SIM" "$out" ||
     fail "ports does not give the adapter's facts: $(cat "$out")"
   out=$work/ports/ports.json
-  aisfw_exe ports --json || fail "ports --json: exit $?"
-  [ "$(jq -r 'select(.name == "COM5") | "\(.available) \(.vendor_id) \(.serial)"' "$out")" = "true 0403 AIS5SIM" ] ||
-    fail "ports --json: $(cat "$out")"
+  aisfw_exe "$out" "$err" ports --json || fail "ports --json: exit $?"
+  [ "$(jq -r 'select(.name == "COM5") | "\(.available) \(.vendor_id) \(.serial)"' "$out")" = \
+    "true 0403 AIS5SIM" ] || fail "ports --json: $(cat "$out")"
   out=$work/ports/doctor.out
-  aisfw_exe doctor --port COM5 || fail "doctor --port COM5: exit $?: $(cat "$out")"
-  stop_sim
+  aisfw_exe "$out" "$err" doctor --port COM5 || fail "doctor --port COM5: exit $?: $(cat "$out")"
 }
 
 for case in "${cases[@]}"; do
@@ -213,7 +226,7 @@ for case in "${cases[@]}"; do
   start=$(date +%s)
   before=$failures
   "case_${case//-/_}"
-  stop_sim
+  stop_sims
   echo "   $([ $failures -eq $before ] && echo ok || echo FAILED) ($(($(date +%s) - start)) s)"
 done
 echo "busy port: skipped (under Wine a second exclusive CreateFile succeeds; only Windows shows it)"
