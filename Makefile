@@ -49,9 +49,10 @@ test-asan: setup
 
 # Under ThreadSanitizer, the tests where the serial port's event thread meets
 # the main thread: the serial component, the engine on in-memory lines, the
-# whole wizard, and the programs end to end (command line, window, simulator).
+# whole wizard, and the programs end to end (command line, window, simulator),
+# and a canary whose race the run must report (tests/tsan/).
 TSAN_TESTS := comm_tests upgrade_tests wizard_tests sim_program_tests cli_unit_tests cli_upgrade_tests \
-  gui_form_tests gui_upgrade_tests
+  gui_parts_tests gui_form_tests gui_upgrade_tests tsan_canary
 test-tsan: setup
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAISFW_TSAN=ON \
 	  -DAISFW_BENCH=OFF -DAISFW_WERROR=ON >/dev/null
@@ -114,7 +115,8 @@ fuzz-short: fuzz-build
 fuzz-seeds: fuzz-build
 	@$(FUZZ_BUILD)/fuzz/wizard_seed fuzz/seeds/wizard
 
-# The wizard's four pages and an error box, rendered offscreen against the
+# The wizard's four pages, an error box, the automatic mode, a failed
+# transfer and the firmware-folder choice, rendered offscreen against the
 # virtual transponder, as the PNG files the README shows.
 screenshots: build
 	@$(BUILD)/tests/app/gui_screenshots docs/screenshots

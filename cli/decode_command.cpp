@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/ais_json.h"
+#include "cli/command_help.h"
 #include "cli/commands.h"
 #include "cli/line_reader.h"
 #include "cli/sentence_json.h"
@@ -14,23 +15,24 @@
 namespace cli {
 namespace {
 
-// Decodes every line of `in`; bad lines are reported and passed over.
-void DecodeLines(std::istream& in, std::ostream& out) {
+// Decodes every line; bad lines are reported and passed over.
+void DecodeLines(LineReader& in, bool verbose, std::ostream& out) {
   // The stack is large (rings, records); keep it off the stack.
   const auto stack = std::make_unique<store::NmeaStack>();
   nmea::SentenceRecord record{};
-  std::string line;
-  std::size_t number = 0;
-  while (ReadNmeaLine(in, line)) {
-    ++number;
-    const bool accepted = stack->library.ParseSentence(line, record);
-    Json object = LineJson(number, accepted, stack->library.LastFault(), record);
-    if (accepted && stack->ais.HasDecoded()) {
-      object["ais"] = AisValuesJson(stack->ais.DescribeLastDecoded());
+  while (in.Next()) {
+    if (in.TooLong()) {
+      WriteJsonLine(out, TooLongLineJson(in.Number()));
+      continue;
     }
-    // Received text may hold any byte: invalid UTF-8 becomes U+FFFD
-    // instead of stopping the run.
-    out << object.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    const std::string& line = in.Line();
+    const bool accepted = stack->library.ParseSentence(line, record);
+    Json object = LineJson(in.Number(), line, accepted, stack->library.LastFault(), record);
+    if (accepted && stack->ais.HasDecoded()) {
+      object["ais"] = AisValuesJson(stack->ais.DescribeLastDecoded(store::AisPackedFields::Parts));
+    }
+    if (verbose) object["text"] = line.substr(0, line.size() - 2);
+    WriteJsonLine(out, object);
   }
   out.flush();
 }
@@ -40,10 +42,18 @@ void DecodeLines(std::istream& in, std::ostream& out) {
 void AddDecodeCommand(CLI::App& app, int& exitCode) {
   auto* cmd = app.add_subcommand(
       "decode", "Print each NMEA line of FILE (or standard input) as one JSON object");
-  auto file = std::make_shared<std::string>();
-  cmd->add_option("FILE", *file, "NMEA log to read; standard input when absent or -");
-  cmd->callback([file, &exitCode] {
-    exitCode = ReadInput(*file, "decode", [](std::istream& in) { DecodeLines(in, std::cout); });
+  struct Options {
+    std::string file;
+    bool verbose = false;
+  };
+  auto opt = std::make_shared<Options>();
+  cmd->add_option("FILE", opt->file, "NMEA log to read; standard input when absent or -");
+  cmd->add_flag("-v,--verbose", opt->verbose, "Add each line as read to its object (\"text\")");
+  SetExitCodes(cmd, {{0, "every line was read (refused lines included)"},
+                     {1, "usage error, or FILE could not be read"}});
+  cmd->callback([opt, &exitCode] {
+    exitCode = ReadInput(opt->file, "decode",
+                         [&](LineReader& in) { DecodeLines(in, opt->verbose, std::cout); });
   });
 }
 

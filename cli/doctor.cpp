@@ -2,13 +2,12 @@
 
 #include <fmt/core.h>
 
-#include <nlohmann/json.hpp>
-
 #include "cli/doctor_checks.h"
 #include "cli/exit_codes.h"
+#include "cli/json_line.h"
+#include "text/display_text.h"
 
 namespace cli {
-namespace {}  // namespace
 
 const char* CheckName(CheckKind kind) {
   switch (kind) {
@@ -16,6 +15,8 @@ const char* CheckName(CheckKind kind) {
       return "present";
     case CheckKind::Exists:
       return "exists";
+    case CheckKind::Console:
+      return "console";
     case CheckKind::Access:
       return "access";
     case CheckKind::Free:
@@ -24,6 +25,18 @@ const char* CheckName(CheckKind kind) {
       return "modem-manager";
     case CheckKind::Driver:
       return "driver";
+  }
+  return "?";
+}
+
+const char* StatusName(CheckStatus status) {
+  switch (status) {
+    case CheckStatus::Pass:
+      return "pass";
+    case CheckStatus::Warn:
+      return "warn";
+    case CheckStatus::Fail:
+      return "fail";
   }
   return "?";
 }
@@ -41,6 +54,7 @@ std::vector<DoctorCheck> RunDoctorChecks(SystemView& view, const std::string& po
       return checks;
     }
   }
+  const bool named = ports.size() == 1 && !port.empty() && port != "auto";
   for (const SerialPortFacts& facts : ports) {
     const DeviceNode node = view.Node(facts.path);
     if (!node.exists || !node.characterDevice) {
@@ -53,37 +67,58 @@ std::vector<DoctorCheck> RunDoctorChecks(SystemView& view, const std::string& po
     std::string found = "it exists";
     if (!facts.driver.empty()) found += " (driver " + facts.driver + ")";
     checks.push_back(Pass(CheckKind::Exists, facts.path, found));
-    for (DoctorCheck& check : PortChecks(view, facts, node)) checks.push_back(std::move(check));
+    for (DoctorCheck& check : PortChecks(view, facts, node, named)) {
+      checks.push_back(std::move(check));
+    }
   }
   return checks;
 }
 
-int PrintDoctorReport(const std::vector<DoctorCheck>& checks, bool json, std::ostream& out) {
+int PrintDoctorReport(const std::vector<DoctorCheck>& checks, bool json, bool verbose,
+                      std::ostream& out) {
   int failed = 0;
+  int warned = 0;
   std::string port = "-";
   for (const DoctorCheck& check : checks) {
-    if (!check.passed) ++failed;
+    if (check.status == CheckStatus::Fail) ++failed;
+    if (check.status == CheckStatus::Warn) ++warned;
     if (json) {
-      nlohmann::ordered_json object = {
-          {"check", CheckName(check.kind)},
-          {"port",
-           check.port.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(check.port)},
-          {"passed", check.passed},
-          {"detail", check.detail}};
-      if (!check.passed) object["fix"] = check.fix;
-      out << object.dump() << '\n';
+      Json object = {{"check", CheckName(check.kind)},
+                     {"port", check.port.empty() ? Json() : Json(check.port)},
+                     {"status", StatusName(check.status)},
+                     {"passed", check.status == CheckStatus::Pass},
+                     {"detail", check.detail}};
+      if (check.status != CheckStatus::Pass) object["fix"] = check.fix;
+      if (verbose && !check.facts.empty()) object["facts"] = check.facts;
+      WriteJsonLine(out, object);
       continue;
     }
     if (check.port != port) {
       port = check.port;
-      out << (port.empty() ? "this machine" : port) << '\n';
+      out << (port.empty() ? std::string("this machine") : text::DisplayText(port)) << '\n';
     }
-    out << fmt::format("  {:<5} {}\n", check.passed ? "ok" : "FAIL", check.detail);
-    if (!check.passed) out << fmt::format("        fix: {}\n", check.fix);
+    const char* label = check.status == CheckStatus::Pass   ? "ok"
+                        : check.status == CheckStatus::Warn ? "WARN"
+                                                            : "FAIL";
+    out << fmt::format("  {:<5} {}\n", label, text::DisplayText(check.detail));
+    if (check.status != CheckStatus::Pass) {
+      out << fmt::format("        fix: {}\n", text::DisplayText(check.fix));
+    }
+    if (verbose && !check.facts.empty()) {
+      out << fmt::format("        looked at: {}\n", text::DisplayText(check.facts));
+    }
   }
   if (!json) {
-    out << (failed == 0 ? std::string("All checks passed.\n")
-                        : fmt::format("{} check{} failed.\n", failed, failed == 1 ? "" : "s"));
+    const std::string warnings =
+        warned == 0 ? std::string() : fmt::format("{} warning{}", warned, warned == 1 ? "" : "s");
+    if (failed == 0 && warned == 0) {
+      out << "All checks passed.\n";
+    } else if (failed == 0) {
+      out << "No check failed, but " << warnings << ": see WARN above.\n";
+    } else {
+      out << fmt::format("{} check{} failed{}.\n", failed, failed == 1 ? "" : "s",
+                         warned == 0 ? std::string() : ", " + warnings);
+    }
   }
   out.flush();
   return failed == 0 ? 0 : static_cast<int>(ExitCode::NoDevice);

@@ -1,5 +1,6 @@
-// Linux: whether the user may open the device, whether another program
-// holds it, and whether ModemManager leaves it alone.
+// Linux: whether the port is a console, whether the user may open the
+// device, whether another program holds it, and whether ModemManager leaves
+// it alone.
 
 #include <fmt/core.h>
 
@@ -14,8 +15,27 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+std::string Join(const std::vector<std::string>& items) {
+  std::string joined;
+  for (const std::string& item : items) joined += (joined.empty() ? "" : ",") + item;
+  return joined.empty() ? "-" : joined;
+}
+
+DoctorCheck AccessCheck(const UserFacts& user, const SerialPortFacts& port, const DeviceNode& node);
+
 DoctorCheck CheckAccess(SystemView& view, const SerialPortFacts& port, const DeviceNode& node) {
   const UserFacts user = view.User();
+  DoctorCheck check = AccessCheck(user, port, node);
+  check.facts = fmt::format(
+      "device mode {:04o}, owner {}, group {}; you are {}{}, in groups {} (this login) and {} "
+      "(the group database)",
+      node.mode, node.owner, node.group, user.name.empty() ? "?" : user.name,
+      user.root ? " (root)" : "", Join(user.sessionGroups), Join(user.listedGroups));
+  return check;
+}
+
+DoctorCheck AccessCheck(const UserFacts& user, const SerialPortFacts& port,
+                        const DeviceNode& node) {
   if (user.root) return Pass(CheckKind::Access, port.path, "you run as root");
   if ((node.mode & 0006) == 0006) {
     return Pass(CheckKind::Access, port.path, "everyone may read and write it");
@@ -45,16 +65,28 @@ DoctorCheck CheckAccess(SystemView& view, const SerialPortFacts& port, const Dev
 }
 
 DoctorCheck CheckFree(SystemView& view, const SerialPortFacts& port) {
-  const std::vector<PortHolder> holders = view.Holders(port.path);
-  if (holders.empty()) return Pass(CheckKind::Free, port.path, "no other program holds it");
-  std::string names;
-  std::string pids;
-  for (const PortHolder& holder : holders) {
-    names += fmt::format("{}{} (pid {})", names.empty() ? "" : ", ", holder.program, holder.pid);
-    pids += fmt::format(" {}", holder.pid);
+  const PortHolders holders = view.Holders(port.path);
+  DoctorCheck check;
+  if (!holders.programs.empty()) {
+    std::string names;
+    std::string pids;
+    for (const PortHolder& holder : holders.programs) {
+      names += fmt::format("{}{} (pid {})", names.empty() ? "" : ", ", holder.program, holder.pid);
+      pids += fmt::format(" {}", holder.pid);
+    }
+    check = Fail(CheckKind::Free, port.path, "held by " + names,
+                 "close that program, or end it: kill" + pids);
+  } else if (!holders.complete) {
+    // Another user's process (a root service, say) may hold it unseen.
+    check = Warn(CheckKind::Free, port.path,
+                 "no program of yours holds it; other users' processes could not be checked",
+                 "run sudo aisfw doctor to check them too");
+  } else {
+    check = Pass(CheckKind::Free, port.path, "no other program holds it");
   }
-  return Fail(CheckKind::Free, port.path, "held by " + names,
-              "close that program, or end it: kill" + pids);
+  check.facts = holders.complete ? "every process looked at"
+                                 : "the open files of other users' processes are hidden from you";
+  return check;
 }
 
 // The rule that tells ModemManager to leave the port alone.
@@ -85,15 +117,37 @@ DoctorCheck CheckModemManager(SystemView& view, const SerialPortFacts* port) {
               IgnoreRule(*port));
 }
 
+// Kernel messages, and perhaps a login, go out on a console: no line for a
+// device. Named on purpose it fails; in a survey of all ports it is only
+// pointed out.
+DoctorCheck CheckConsole(const SerialPortFacts& port, bool named) {
+  const std::string detail =
+      "it is the system's console: kernel messages (and perhaps a login) use it, and the "
+      "automatic scan skips it";
+  const std::string fix =
+      "connect the transponder to another port (aisfw ports lists them), or move the "
+      "console off this one (console= on the kernel command line)";
+  return named ? Fail(CheckKind::Console, port.path, detail, fix)
+               : Warn(CheckKind::Console, port.path, detail, fix);
+}
+
 }  // namespace
 
 const char* const kDoctorSummary =
-    "Check what an upgrade needs, each with its fix: the port exists, you may open it, no "
-    "other program holds it, ModemManager leaves it alone. Exit 0 when all pass, 2 otherwise";
+    "Check what an upgrade needs, each with its fix: the port exists and is no console, you may "
+    "open it, no other program holds it, ModemManager leaves it alone";
 
 std::vector<DoctorCheck> PortChecks(SystemView& view, const SerialPortFacts& port,
-                                    const DeviceNode& node) {
-  return {CheckAccess(view, port, node), CheckFree(view, port), CheckModemManager(view, &port)};
+                                    const DeviceNode& node, bool named) {
+  std::vector<DoctorCheck> checks;
+  if (port.console) {
+    checks.push_back(CheckConsole(port, named));
+    if (!named) return checks;
+  }
+  checks.push_back(CheckAccess(view, port, node));
+  checks.push_back(CheckFree(view, port));
+  checks.push_back(CheckModemManager(view, &port));
+  return checks;
 }
 
 DoctorCheck NoPortPresent() {

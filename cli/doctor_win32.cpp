@@ -30,10 +30,10 @@ DoctorCheck CheckDriver(SystemView& view, const SerialPortFacts& port) {
 
 const char* const kDoctorSummary =
     "Check what an upgrade needs, each with its fix: the port exists, it opens (no other "
-    "program has it), its driver runs it. Exit 0 when all pass, 2 otherwise";
+    "program has it), its driver runs it";
 
 std::vector<DoctorCheck> PortChecks(SystemView& view, const SerialPortFacts& port,
-                                    const DeviceNode&) {
+                                    const DeviceNode&, bool /*named*/) {
   return {CheckOpens(view, port), CheckDriver(view, port)};
 }
 

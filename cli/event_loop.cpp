@@ -10,8 +10,9 @@ void EventLoop::Deliver(std::optional<std::string> line) {
   });
 }
 
-void EventLoop::Interrupt() {
-  interrupted_ = true;
+void EventLoop::Interrupt(ExitCode code) {
+  int none = 0;
+  stopCode_.compare_exchange_strong(none, static_cast<int>(code));
   // The task only wakes the main thread; the flag is already set.
   dispatcher_.Post([] {});
 }

@@ -1,6 +1,6 @@
-// POSIX: SIGINT and SIGTERM blocked for the whole process and read from a
-// signalfd, standard input read when asked, both by one watcher thread that
-// sleeps in poll() with an eventfd to wake it.
+// POSIX: SIGINT, SIGTERM and SIGHUP blocked for the whole process and read
+// from a signalfd, standard input read when asked, both by one watcher
+// thread that sleeps in poll() with an eventfd to wake it.
 
 #include <poll.h>
 #include <pthread.h>
@@ -18,13 +18,21 @@
 
 namespace cli {
 
+// A run stopped by a signal exits as a shell reports it: 128 + its number.
+static_assert(static_cast<int>(ExitCode::HungUpTerminal) == 128 + SIGHUP);
+static_assert(static_cast<int>(ExitCode::Interrupted) == 128 + SIGINT);
+static_assert(static_cast<int>(ExitCode::Terminated) == 128 + SIGTERM);
+
 class EventLoop::Watcher {
  public:
   explicit Watcher(EventLoop& loop) : loop_(loop) {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction current {};
+      if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+      sigaddset(&signals, number);
+    }
     pthread_sigmask(SIG_BLOCK, &signals, &previousMask_);
     signalFd_ = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -63,9 +71,9 @@ class EventLoop::Watcher {
       }
       if (fds[0].revents & POLLIN) {
         signalfd_siginfo info{};
-        bool any = false;
-        while (read(signalFd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) any = true;
-        if (any) loop_.Interrupt();
+        while (read(signalFd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+          loop_.Interrupt(ExitCodeOfSignal(static_cast<int>(info.ssi_signo)));
+        }
       }
       if (fds[1].revents & POLLIN) {
         std::uint64_t value = 0;

@@ -92,14 +92,16 @@ class EventLoop::Watcher {
     switch (type) {
       case CTRL_C_EVENT:
       case CTRL_BREAK_EVENT:
-        watcher->loop_.Interrupt();
+        watcher->loop_.Interrupt(ExitCode::Interrupted);
         return TRUE;
       case CTRL_CLOSE_EVENT:
       case CTRL_LOGOFF_EVENT:
       case CTRL_SHUTDOWN_EVENT:
         // The process ends when this returns: let the loop close the port
-        // and say where the device was left first.
-        watcher->loop_.Interrupt();
+        // and say where the device was left first. A console closed is a
+        // terminal hung up; a logoff or shutdown a stop from outside.
+        watcher->loop_.Interrupt(type == CTRL_CLOSE_EVENT ? ExitCode::HungUpTerminal
+                                                          : ExitCode::Terminated);
         WaitForSingleObject(watcher->ended_, kCloseGraceMs);
         return TRUE;
       default:

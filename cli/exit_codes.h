@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/command_help.h"
 #include "upgrade/wizard_state.h"
 
 namespace cli {
@@ -21,7 +22,10 @@ enum class ExitCode : int {
   TransferAbandoned = 5,
   DeviceFailure = 6,
   Declined = 7,
+  // Stopped by a signal: 128 + its number, as a shell reports it.
+  HungUpTerminal = 129,
   Interrupted = 130,
+  Terminated = 143,
 };
 
 struct ExitCodeRow {
@@ -29,17 +33,20 @@ struct ExitCodeRow {
   std::string_view meaning;
 };
 
-inline constexpr std::array<ExitCodeRow, 9> kExitCodes = {{
+inline constexpr std::array<ExitCodeRow, 11> kExitCodes = {{
     {ExitCode::Upgraded, "upgraded (info: the device was read)"},
     {ExitCode::Usage, "usage error"},
     {ExitCode::NoDevice, "no device found, or a port error"},
     {ExitCode::Identification, "the device could not be identified"},
     {ExitCode::Firmware, "image or catalogue error"},
     {ExitCode::TransferAbandoned,
-     "transfer abandoned (transmission errors, incorrect block count, send failure, hang-up)"},
+     "transfer abandoned (transmission errors, incorrect block count, send failure, hang-up, "
+     "the device ready for another part than the one asked for)"},
     {ExitCode::DeviceFailure, "the device reported a failure (-4444 or -4445)"},
     {ExitCode::Declined, "declined by the user"},
+    {ExitCode::HungUpTerminal, "stopped: the terminal hung up (SIGHUP)"},
     {ExitCode::Interrupted, "interrupted (Ctrl-C)"},
+    {ExitCode::Terminated, "stopped by SIGTERM"},
 }};
 
 struct OutcomeRow {
@@ -48,7 +55,7 @@ struct OutcomeRow {
 };
 
 // In the order of the enumeration, one row each.
-inline constexpr std::array<OutcomeRow, 20> kOutcomeExitCodes = {{
+inline constexpr std::array<OutcomeRow, 21> kOutcomeExitCodes = {{
     // A run that ends without naming how is a fault of this program.
     {upgrade::WizardOutcome::None, ExitCode::Usage},
     {upgrade::WizardOutcome::NoPorts, ExitCode::NoDevice},
@@ -69,6 +76,7 @@ inline constexpr std::array<OutcomeRow, 20> kOutcomeExitCodes = {{
     {upgrade::WizardOutcome::ProgrammingFailed, ExitCode::DeviceFailure},
     {upgrade::WizardOutcome::ChecksumError, ExitCode::DeviceFailure},
     {upgrade::WizardOutcome::HungUp, ExitCode::TransferAbandoned},
+    {upgrade::WizardOutcome::UnexpectedPart, ExitCode::TransferAbandoned},
     {upgrade::WizardOutcome::Cancelled, ExitCode::Interrupted},
     {upgrade::WizardOutcome::Finished, ExitCode::Upgraded},
 }};
@@ -95,7 +103,13 @@ constexpr int ExitCodeOf(upgrade::WizardOutcome outcome) {
   return static_cast<int>(kOutcomeExitCodes[static_cast<std::size_t>(outcome)].code);
 }
 
+// The code of a run stopped by signal `number` (SIGINT, SIGTERM, SIGHUP).
+ExitCode ExitCodeOfSignal(int number);
+
 std::string_view ExitCodeMeaning(ExitCode code);
+
+// The code with its meaning, for another command's list of exit codes.
+ExitCodeText ExitCodeRowOf(ExitCode code);
 
 // The table for --help: one line per code.
 std::string ExitCodeHelp();

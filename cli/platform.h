@@ -36,6 +36,11 @@ int TerminalWidth();
 // the current folder when the system does not say.
 std::filesystem::path ProgramFolder();
 
+// The folder where this user's state is kept (the upgrade history):
+// $XDG_STATE_HOME when it is an absolute path, else ~/.local/state on POSIX;
+// %LOCALAPPDATA% on Windows. Empty when the system names none.
+std::filesystem::path UserStateFolder();
+
 // How --port is written on this system, for the help texts.
 extern const char* const kPortHelp;
 

@@ -1,11 +1,13 @@
 // Windows: the console in UTF-8 and virtual-terminal mode, the arguments
-// from the wide command line, the program's folder from its module.
+// from the wide command line, the program's folder from its module, the
+// user's state in %LOCALAPPDATA%.
 
 #include <windows.h>
 // After <windows.h>:
 #include <shellapi.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "cli/platform.h"
 
@@ -82,6 +84,13 @@ std::filesystem::path ProgramFolder() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+std::filesystem::path UserStateFolder() {
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+  if (local == nullptr || local[0] == L'\0') return {};
+  const std::filesystem::path folder(local);
+  return folder.is_absolute() ? folder : std::filesystem::path();
 }
 
 }  // namespace cli

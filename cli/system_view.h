@@ -21,6 +21,9 @@ struct SerialPortFacts {
   std::string manufacturer;
   std::string product;
   std::string serial;
+  // A console of the system (/proc/consoles): kernel messages and perhaps a
+  // login use it, and the automatic scan leaves it alone.
+  bool console = false;
 };
 
 struct DeviceNode {
@@ -40,7 +43,14 @@ struct UserFacts {
 
 struct PortHolder {
   int pid = 0;
-  std::string program;
+  std::string program;  // as the system names it: any bytes
+};
+
+struct PortHolders {
+  std::vector<PortHolder> programs;
+  // False when other users' processes could not be looked at: one of them
+  // may hold the port unseen.
+  bool complete = true;
 };
 
 class SystemView {
@@ -52,8 +62,8 @@ class SystemView {
   virtual std::string WhyNotAvailable(const std::string& path) = 0;
   virtual DeviceNode Node(const std::string& path) = 0;
   virtual UserFacts User() = 0;
-  // Other programs that have `path` open.
-  virtual std::vector<PortHolder> Holders(const std::string& path) = 0;
+  // Other programs that hold `path` (comm::SearchHolders on Linux).
+  virtual PortHolders Holders(const std::string& path) = 0;
   virtual bool ModemManagerRunning() = 0;
   // ModemManager is told to leave this port alone (ID_MM_DEVICE_IGNORE).
   virtual bool ModemManagerIgnores(const SerialPortFacts& port) = 0;

@@ -9,7 +9,7 @@
 namespace cli {
 
 // This machine. Ports are read under `root` (sys/class/tty,
-// dev/serial/by-id), so a test can point it at a tree of its own; the rest
+// dev/serial/by-id, proc/consoles), so a test can point it at a tree of its own; the rest
 // asks the running system.
 class LinuxSystemView final : public SystemView {
  public:
@@ -18,7 +18,7 @@ class LinuxSystemView final : public SystemView {
   std::string WhyNotAvailable(const std::string& path) override;
   DeviceNode Node(const std::string& path) override;
   UserFacts User() override;
-  std::vector<PortHolder> Holders(const std::string& path) override;
+  PortHolders Holders(const std::string& path) override;
   bool ModemManagerRunning() override;
   bool ModemManagerIgnores(const SerialPortFacts& port) override;
 

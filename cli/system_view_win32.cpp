@@ -94,7 +94,7 @@ class WindowsSystemView final : public SystemView {
     return user;
   }
 
-  std::vector<PortHolder> Holders(const std::string&) override { return {}; }
+  PortHolders Holders(const std::string&) override { return {}; }
   bool ModemManagerRunning() override { return false; }
   bool ModemManagerIgnores(const SerialPortFacts&) override { return true; }
 

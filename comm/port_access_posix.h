@@ -13,9 +13,10 @@ namespace comm {
 std::string UserName(uid_t uid);
 std::string GroupName(gid_t gid);
 
-// The program holding `path`, as "name (pid N)": the holder of its lock,
-// else a program that has it open (not the far end of a pseudo-terminal);
-// empty when /proc does not tell (another user's processes are hidden).
+// The program holding `path`, as "name (pid N)": the first that
+// SearchHolders finds (the holder of its lock, else a program that has it
+// open); empty when /proc does not tell (another user's processes are
+// hidden).
 std::string FindPortHolder(const std::string& path);
 
 // What decides the advice for a device the user may not open.

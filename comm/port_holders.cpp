@@ -32,8 +32,13 @@ bool ParseUnsigned(std::string_view text, unsigned long long& value, int base) {
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-bool IsPid(const std::string& name) {
-  return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+// The process id a /proc folder is named after; none for any other folder,
+// or for digits no pid_t holds.
+std::optional<pid_t> PidOf(const std::string& name) {
+  pid_t pid = 0;
+  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  if (ec != std::errc() || end != name.data() + name.size() || pid <= 0) return std::nullopt;
+  return pid;
 }
 
 // True when the process `dir` holds the master of pseudo-terminal `index`:
@@ -98,28 +103,71 @@ std::optional<pid_t> LockHolder(const std::string& path) {
   return LockHolderIn(text.str(), info.st_dev, info.st_ino);
 }
 
-std::vector<pid_t> OpenHolders(const std::string& path) {
+namespace {
+
+// The processes with `path` open, read from the process tree `proc`; those
+// whose descriptors could not be read go to `hidden`, and those that have it
+// open only as the far end of a pseudo-terminal (its master too) to `farEnds`.
+std::vector<pid_t> ScanOpenHolders(const std::string& path, const fs::path& proc,
+                                   std::vector<pid_t>& hidden, std::vector<pid_t>& farEnds) {
   std::vector<pid_t> holders;
   struct stat target {};
   if (stat(path.c_str(), &target) != 0 || !S_ISCHR(target.st_mode)) return holders;
   const std::optional<unsigned> pty = PtyIndex(target.st_rdev);
   std::error_code ec;
-  for (const auto& process : fs::directory_iterator("/proc", ec)) {
-    const std::string pid = process.path().filename().string();
-    if (!IsPid(pid)) continue;
+  for (const auto& process : fs::directory_iterator(proc, ec)) {
+    const std::optional<pid_t> pid = PidOf(process.path().filename().string());
+    if (!pid) continue;
     std::error_code fdError;
-    for (const auto& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
+    fs::directory_iterator fds(process.path() / "fd", fdError);
+    if (fdError == std::errc::permission_denied) {
+      hidden.push_back(*pid);
+      continue;
+    }
+    for (const auto& fd : fds) {
       struct stat info {};
       if (stat(fd.path().c_str(), &info) != 0 || !S_ISCHR(info.st_mode) ||
           info.st_rdev != target.st_rdev)
         continue;
-      if (!pty || !HoldsPtyMaster(process.path(), *pty))
-        holders.push_back(static_cast<pid_t>(std::stol(pid)));
+      (pty && HoldsPtyMaster(process.path(), *pty) ? farEnds : holders).push_back(*pid);
       break;
     }
   }
   std::sort(holders.begin(), holders.end());
   return holders;
+}
+
+bool Contains(const std::vector<pid_t>& pids, pid_t pid) {
+  return std::find(pids.begin(), pids.end(), pid) != pids.end();
+}
+
+}  // namespace
+
+std::vector<pid_t> OpenHolders(const std::string& path, const fs::path& proc) {
+  std::vector<pid_t> hidden;
+  std::vector<pid_t> farEnds;
+  return ScanOpenHolders(path, proc, hidden, farEnds);
+}
+
+HolderSearch SearchHolders(const std::string& path) {
+  HolderSearch search;
+  std::vector<pid_t> hidden;
+  std::vector<pid_t> farEnds;
+  search.holders = ScanOpenHolders(path, "/proc", hidden, farEnds);
+  search.complete = hidden.empty();
+  // The lock's process counts when it has the port open (a far end that
+  // locks the port uses it as a port too), or when its descriptors are
+  // hidden from us: the lock then says it holds the port. A process that has
+  // gone, or whose number another has taken, has it open nowhere.
+  if (const std::optional<pid_t> locker = LockHolder(path)) {
+    const bool open = Contains(search.holders, *locker);
+    if (open || Contains(hidden, *locker) || Contains(farEnds, *locker)) {
+      if (open)
+        search.holders.erase(std::find(search.holders.begin(), search.holders.end(), *locker));
+      search.holders.insert(search.holders.begin(), *locker);
+    }
+  }
+  return search;
 }
 
 std::string DescribeProcess(pid_t pid) {

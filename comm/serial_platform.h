@@ -78,4 +78,8 @@ class SerialPlatform {
 // functions).
 std::unique_ptr<SerialPlatform> MakeSystemSerialPlatform();
 
+// Names the calling thread as a port's event thread, so a thread left behind
+// says whose it is (where the system keeps thread names).
+void NameEventThread();
+
 }  // namespace comm

@@ -174,6 +174,7 @@ AISFW_LINE_SETTER(FlowControl, TFlowControl, flowControl_)
 #undef AISFW_LINE_SETTER
 
 void TThreadComm::EventThreadMain(SerialHandle* handle) {
+  NameEventThread();
   for (;;) {
     const std::uint32_t mask = handle->WaitEvent();
     if (mask == 0 || !HandOver(mask)) break;

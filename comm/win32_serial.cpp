@@ -283,4 +283,8 @@ std::unique_ptr<SerialPlatform> MakeSystemSerialPlatform() {
   return std::make_unique<Win32SerialPlatform>();
 }
 
+// Thread names are a debugger's business on Windows, and the call that sets
+// them is missing from older systems: the thread stays unnamed.
+void NameEventThread() {}
+
 }  // namespace comm

@@ -17,8 +17,14 @@ namespace files {
 std::filesystem::path PathFromUtf8(std::string_view text);
 std::string PathToUtf8(const std::filesystem::path& path);
 
+// Who may use a file that OpenFile creates: whoever the umask lets, or its
+// owner alone (mode 0600 on POSIX; on Windows a new file takes the access
+// of its folder).
+enum class NewFile { Shared, OwnerOnly };
+
 // std::fopen's modes ("rb", "wb", "ab", "r+b", ...). Null on failure, with
 // errno saying why.
-std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode,
+                    NewFile access = NewFile::Shared);
 
 }  // namespace files

@@ -38,7 +38,7 @@ int OpenFlags(const char* mode) {
 
 }  // namespace
 
-std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode, NewFile /*access*/) {
   const int flags = OpenFlags(mode);
   if (flags < 0) {
     errno = EINVAL;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 namespace store {
 
@@ -21,6 +22,10 @@ struct LocalDateTime {
 // The broken-down local time of `seconds` in the machine's time zone,
 // safe to call from any thread (one source file per system).
 std::tm LocalTimeOf(std::time_t seconds);
+
+// The local time of `seconds` in ISO 8601 with its offset from UTC, to the
+// second: "2024-05-01T12:34:56+02:00".
+std::string LocalTimeIso8601(std::time_t seconds);
 
 class LocalClock {
  public:

@@ -20,8 +20,10 @@ using upgrade::WizardOutcome;
 TEST(ExitCodes, EachWayARunEndsGivesTheDocumentedCode) {
   // 0 upgraded, 2 no device or port error, 3 identification failed, 4 image
   // or catalogue error, 5 transfer abandoned (transmission errors, incorrect
-  // block count, send failure, hang-up), 6 the device reported -4444 or
-  // -4445, 7 declined, 130 interrupted.
+  // block count, send failure, hang-up, the device ready for another part),
+  // 6 the device reported -4444 or -4445, 7 declined, 130 interrupted; a run
+  // stopped by a signal, 128 and its number: 129 the terminal hung up, 130
+  // Ctrl-C, 143 SIGTERM.
   const std::vector<std::pair<WizardOutcome, int>> documented = {
       {WizardOutcome::Finished, 0},
       {WizardOutcome::NoPorts, 2},
@@ -38,6 +40,7 @@ TEST(ExitCodes, EachWayARunEndsGivesTheDocumentedCode) {
       {WizardOutcome::IncorrectBlockCount, 5},
       {WizardOutcome::SendFailed, 5},
       {WizardOutcome::HungUp, 5},
+      {WizardOutcome::UnexpectedPart, 5},
       {WizardOutcome::ProgrammingFailed, 6},
       {WizardOutcome::ChecksumError, 6},
       {WizardOutcome::Declined, 7},
@@ -47,9 +50,14 @@ TEST(ExitCodes, EachWayARunEndsGivesTheDocumentedCode) {
     EXPECT_EQ(cli::ExitCodeOf(outcome), code) << upgrade::OutcomeName(outcome);
   }
   EXPECT_NE(cli::ExitCodeOf(WizardOutcome::None), 0) << "a run that names no end never succeeds";
+  // The numbers POSIX gives the signals: SIGHUP 1, SIGINT 2, SIGTERM 15.
+  EXPECT_EQ(static_cast<int>(cli::ExitCodeOfSignal(1)), 129);
+  EXPECT_EQ(static_cast<int>(cli::ExitCodeOfSignal(2)), 130);
+  EXPECT_EQ(static_cast<int>(cli::ExitCodeOfSignal(15)), 143);
   const std::string help = cli::ExitCodeHelp();
-  for (const char* line :
-       {"\n    0  upgraded", "\n    5  transfer abandoned", "\n  130  interrupted"}) {
+  for (const char* line : {"\n    0  upgraded", "\n    5  transfer abandoned",
+                           "\n  129  stopped: the terminal hung up", "\n  130  interrupted",
+                           "\n  143  stopped by SIGTERM"}) {
     EXPECT_NE(help.find(line), std::string::npos) << help;
   }
 }
