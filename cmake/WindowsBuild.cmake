@@ -55,11 +55,3 @@ if(BUILD_TESTING)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/gtest-config.cmake "set(GTest_FOUND TRUE)\n")
 endif()
-
-# aisfw_bridge_wide_fopen(<target>): see cmake/windows/wide_fopen.h. Every
-# user of the engine's headers gets the bridge with them.
-function(aisfw_bridge_wide_fopen target)
-  target_compile_options(${target} PUBLIC
-    "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/windows/wide_fopen.h")
-  target_link_libraries(${target} PUBLIC files)
-endfunction()

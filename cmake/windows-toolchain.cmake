@@ -21,5 +21,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # A Release build as the native one optimises, without the debug
 # information that makes every statically linked program some 60 MB (and
 # its build slow); a debugger under Wine is the exception, not the rule.
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
-set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
+# (CMake appends its own -O3 to an _INIT value, so the cache entry is set:
+# at -O3, g++ 12 also warns falsely of overlapping copies in string joins.)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of a Release build")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of a Release build")

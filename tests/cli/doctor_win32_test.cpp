@@ -12,6 +12,7 @@
 namespace {
 
 using cli::CheckKind;
+using cli::CheckStatus;
 using cli::DoctorCheck;
 using cli::SerialPortFacts;
 
@@ -39,27 +40,29 @@ class FakeMachine final : public cli::SystemView {
     return {};
   }
   cli::UserFacts User() override { return {"technician", false, {}, {}}; }
-  std::vector<cli::PortHolder> Holders(const std::string&) override { return {}; }
+  cli::PortHolders Holders(const std::string&) override { return {}; }
   bool ModemManagerRunning() override { return false; }
   bool ModemManagerIgnores(const SerialPortFacts&) override { return true; }
   std::string DriverProblem(const SerialPortFacts& port) override { return problems[port.name]; }
 };
 
-std::vector<std::pair<CheckKind, bool>> Outline(const std::vector<DoctorCheck>& checks) {
-  std::vector<std::pair<CheckKind, bool>> outline;
-  for (const DoctorCheck& check : checks) outline.emplace_back(check.kind, check.passed);
+std::vector<std::pair<CheckKind, CheckStatus>> Outline(const std::vector<DoctorCheck>& checks) {
+  std::vector<std::pair<CheckKind, CheckStatus>> outline;
+  for (const DoctorCheck& check : checks) outline.emplace_back(check.kind, check.status);
   return outline;
 }
 
 TEST(DoctorOnWindows, AHealthyPortPassesExistsOpensAndDriver) {
   FakeMachine machine;
   const std::vector<DoctorCheck> checks = cli::RunDoctorChecks(machine, "COM3");
-  EXPECT_EQ(Outline(checks),
-            (std::vector<std::pair<CheckKind, bool>>{
-                {CheckKind::Exists, true}, {CheckKind::Free, true}, {CheckKind::Driver, true}}));
+  EXPECT_EQ(Outline(checks), (std::vector<std::pair<CheckKind, CheckStatus>>{
+                                 {CheckKind::Exists, CheckStatus::Pass},
+                                 {CheckKind::Free, CheckStatus::Pass},
+                                 {CheckKind::Driver, CheckStatus::Pass}}));
   EXPECT_EQ(checks.back().detail, "its driver FTDIBUS runs it");
   std::ostringstream out;
-  EXPECT_EQ(cli::PrintDoctorReport(checks, false, out), 0);
+  EXPECT_EQ(cli::PrintDoctorReport(checks, false, false, out), 0);
+  EXPECT_NE(out.str().find("All checks passed."), std::string::npos) << out.str();
 }
 
 TEST(DoctorOnWindows, EachFailureSaysWhatToDo) {
@@ -69,14 +72,14 @@ TEST(DoctorOnWindows, EachFailureSaysWhatToDo) {
   const std::vector<DoctorCheck> checks = cli::RunDoctorChecks(machine, "com3");
   ASSERT_EQ(checks.size(), 3u);
   EXPECT_EQ(checks[0].port, "COM3") << "com3 is COM3";
-  EXPECT_FALSE(checks[1].passed);
+  EXPECT_EQ(checks[1].status, CheckStatus::Fail);
   EXPECT_EQ(checks[1].detail, machine.busy["COM3"]);
   EXPECT_NE(checks[1].fix.find("close the program that has it open"), std::string::npos);
-  EXPECT_FALSE(checks[2].passed);
+  EXPECT_EQ(checks[2].status, CheckStatus::Fail);
   EXPECT_EQ(checks[2].detail, "Device Manager reports problem code 28");
   EXPECT_NE(checks[2].fix.find("Device Manager"), std::string::npos);
   std::ostringstream out;
-  EXPECT_EQ(cli::PrintDoctorReport(checks, false, out), 2);
+  EXPECT_EQ(cli::PrintDoctorReport(checks, false, false, out), 2);
 }
 
 TEST(DoctorOnWindows, APortThatIsNotThereAndNoPortAtAll) {
@@ -84,7 +87,7 @@ TEST(DoctorOnWindows, APortThatIsNotThereAndNoPortAtAll) {
   std::vector<DoctorCheck> checks = cli::RunDoctorChecks(machine, "COM9");
   ASSERT_EQ(checks.size(), 1u);
   EXPECT_EQ(checks[0].kind, CheckKind::Exists);
-  EXPECT_FALSE(checks[0].passed);
+  EXPECT_EQ(checks[0].status, CheckStatus::Fail);
 
   machine.ports.clear();
   checks = cli::RunDoctorChecks(machine, "auto");
