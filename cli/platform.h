@@ -10,9 +10,10 @@
 
 namespace cli {
 
-// Readies the standard streams once, at the start: on Windows, UTF-8 on the
-// console and its virtual-terminal mode (so the status line can be redrawn
-// in place); nothing on POSIX.
+// Readies the standard streams once, at the start: on Windows, standard
+// input from a file or pipe read as bytes, UTF-8 on the console and its
+// virtual-terminal mode (so the status line can be redrawn in place);
+// nothing on POSIX.
 void PrepareStandardStreams();
 
 // The program's arguments in UTF-8: Windows hands main() its ANSI code

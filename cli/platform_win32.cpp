@@ -4,9 +4,12 @@
 
 #include <windows.h>
 // After <windows.h>:
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "cli/platform.h"
@@ -37,6 +40,10 @@ const char* const kPortHelp =
     "Serial port: COM3, \\\\.\\COM10, or 'auto' to scan every port that opens at every baud rate";
 
 void PrepareStandardStreams() {
+  // Input from a file or a pipe is bytes, as a file named on the command
+  // line is: in text mode the C library would end it at a Ctrl-Z byte. At
+  // a console, Ctrl-Z stays the user's end of input.
+  if (!IsConsole(STD_INPUT_HANDLE)) _setmode(_fileno(stdin), _O_BINARY);
   // Text from the program is UTF-8; a console shows it as such.
   SetConsoleOutputCP(CP_UTF8);
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);

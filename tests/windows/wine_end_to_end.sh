@@ -15,6 +15,10 @@
 #               closed and where the device was left
 #   ports       the Ports class seeded in the registry: aisfw.exe ports lists
 #               COM5 with its USB facts; doctor --port COM5 passes
+#   commands    the other commands as on Linux: decode against the golden
+#               files (and standard input read as bytes), targets, validate
+#               and pack beside aisfw's own output, info and monitor against
+#               a simulator on COM5, history of the upgrades
 # Not here: a second program holding the port (under Wine a second exclusive
 # CreateFile succeeds) and real USB adapters; a Windows machine shows those.
 #
@@ -26,7 +30,7 @@ wine_dir=$(realpath "$1") windows_bin=$(realpath "$2") host_bin=$(realpath "$3")
 source_dir=$(realpath "$4") work=$(realpath "$5")
 shift 5
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(upgrades hangup ctrl-c ports)
+[ ${#cases[@]} -gt 0 ] || cases=(upgrades hangup ctrl-c ports commands)
 
 run_wine="$source_dir/scripts/wine-run.sh"
 eval "$("$run_wine" "$wine_dir" --env)"
@@ -219,6 +223,81 @@ REG
     "true 0403 AIS5SIM" ] || fail "ports --json: $(cat "$out")"
   out=$work/ports/doctor.out
   aisfw_exe "$out" "$err" doctor --port COM5 || fail "doctor --port COM5: exit $?: $(cat "$out")"
+  grep -q "ok    its driver FTDIBUS runs it" "$out" || fail "doctor: no driver check: $(cat "$out")"
+  # A port that is not there fails, with what to do.
+  out=$work/ports/doctor-missing.json
+  aisfw_exe "$out" "$err" doctor --port COM9 --json
+  local code=$?
+  [ $code -eq 2 ] || fail "doctor --port COM9: exit $code, not 2"
+  [ "$(tr -d '\r' <"$out" | jq -r 'select(.check == "exists") | "\(.status) \(.port)"')" = \
+    "fail COM9" ] || fail "doctor --port COM9: $(cat "$out")"
+}
+
+# same_output NAME LINUX_DIR WINDOWS_DIR ARGS...: aisfw in LINUX_DIR and
+# aisfw.exe in WINDOWS_DIR print the same (line ends aside) and exit alike;
+# their output in $work/commands/NAME.{linux,windows}.
+same_output() {
+  local name=$1 linux_dir=$2 windows_dir=$3 dir=$work/commands
+  shift 3
+  (cd "$linux_dir" && "$host_bin/aisfw" "$@" <"${stdin:-/dev/null}" >"$dir/$name.linux" 2>&1)
+  local linux_code=$?
+  (cd "$windows_dir" &&
+    LD_PRELOAD="$preload" timeout 60 "$run_wine" "$wine_dir" "$windows_bin/aisfw.exe" "$@" \
+      <"${stdin:-/dev/null}" >"$dir/$name.windows" 2>&1)
+  local windows_code=$?
+  [ $windows_code -eq $linux_code ] || fail "$name: exit $windows_code on Windows, $linux_code on Linux"
+  diff <(tr -d '\r' <"$dir/$name.windows" | ${filter:-cat}) <(${filter:-cat} <"$dir/$name.linux") \
+    >"$dir/$name.diff" || fail "$name: not as on Linux: $(head -6 "$dir/$name.diff")"
+}
+
+case_commands() {
+  local dir=$work/commands corpus=$source_dir/tests/data/corpus/nmea
+  mkdir -p "$dir"
+  # Each receiver log decodes as its golden file says.
+  local log name
+  for log in "$corpus"/*.log; do
+    name=$(basename "$log")
+    aisfw_exe "$dir/$name.jsonl" "$dir/$name.err" decode "$(windows_path "$log")" ||
+      fail "decode $name: exit $?"
+    diff <(tr -d '\r' <"$dir/$name.jsonl") "$source_dir/tests/data/golden/nmea/$name.decode.jsonl" \
+      >"$dir/$name.diff" || fail "decode $name: not as its golden file: $(head -4 "$dir/$name.diff")"
+  done
+  # Standard input is bytes, as a file is: CR LF, and a Ctrl-Z that a
+  # console in text mode would take for the end.
+  printf '$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n$GP\032junk\n!AIVDM,1,1,,A,15M67FC000G?ufbE`FepT@3n00Sa,0*5C\n' \
+    >"$dir/stdin.nmea"
+  stdin=$dir/stdin.nmea same_output decode-stdin "$host_bin" "$windows_bin" decode
+  # The station table (less the clock's last-heard time), the images'
+  # check, and an image packed from the same bytes.
+  filter="jq -c del(.last_heard)" same_output targets "$corpus" "$corpus" targets ait250.log --json
+  same_output validate "$host_bin" "$windows_bin" validate Bin/App_700.SBIN Bin/App_704.SBIN
+  head -c 70000 "$corpus/bundg_zeus_9.log" >"$dir/code.bin"
+  same_output pack "$dir" "$dir" pack code.bin packed.SBIN --force
+  "$host_bin/aisfw" pack "$dir/code.bin" "$dir/linux.SBIN" >/dev/null
+  cmp -s "$dir/packed.SBIN" "$dir/linux.SBIN" || fail "pack: the image differs from Linux's"
+
+  # A device on COM5: read, then listened to.
+  start_sim commands COM5 --quiet || return
+  local out=$dir/info.out err=$dir/info.err
+  aisfw_exe "$out" "$err" info --port COM5 --bin "$(windows_path "$windows_bin/Bin")"
+  local code=$?
+  [ $code -eq 0 ] || fail "info: exit $code: $(tail -3 "$err")"
+  grep -q "^First reading: .*V1.0.0" "$out" || fail "info: no first reading: $(cat "$out")"
+  grep -q "^Would install: " "$out" || fail "info: no version to install: $(cat "$out")"
+  out=$dir/monitor.jsonl
+  aisfw_exe "$out" "$dir/monitor.err" monitor --port COM5 --seconds 4 ||
+    fail "monitor: exit $?: $(tail -3 "$dir/monitor.err")"
+  [ "$(tr -d '\r' <"$out" | jq -s 'map(select(.ok)) | length')" -gt 0 ] ||
+    fail "monitor: no sentence decoded: $(head -3 "$out")"
+
+  # The upgrades of this prefix are kept, with the local time and its offset.
+  out=$dir/history.jsonl
+  aisfw_exe "$out" "$dir/history.err" history --json || fail "history: exit $?"
+  if [[ " ${cases[*]} " == *" upgrades "* ]]; then
+    tr -d '\r' <"$out" | jq -e -s 'map(select(.port == "COM5" and .outcome == "finished"
+        and .exit_code == 0 and (.time | test("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$"))))
+        | length > 0' >/dev/null || fail "history: no finished upgrade on COM5: $(tail -3 "$out")"
+  fi
 }
 
 for case in "${cases[@]}"; do
