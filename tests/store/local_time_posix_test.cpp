@@ -41,7 +41,7 @@ TEST(LocalTimeIso8601, GivesTheZonesOffset) {
     std::time_t at;
     const char* text;
   };
-  constexpr std::time_t kJuly2024Noon = 1719835200;    // 2024-07-01T12:00:00Z
+  constexpr std::time_t kJuly2024Noon = 1719835200;     // 2024-07-01T12:00:00Z
   constexpr std::time_t kJanuary2024Noon = 1704110400;  // 2024-01-01T12:00:00Z
   const Case cases[] = {
       {"UTC0", 0, "1970-01-01T00:00:00+00:00"},
