@@ -15,7 +15,8 @@
 #   ctrl-c      SIGINT (Wine's Ctrl-C) in mid-transfer: exit 130, the port
 #               closed and where the device was left
 #   ports       the Ports class seeded in the registry: aisfw.exe ports lists
-#               COM5 with its USB facts; doctor --port COM5 passes
+#               COM5 with its USB facts and a built-in COM6; info --port auto
+#               finds the device on COM5; doctor --port COM5 passes
 #   commands    the other commands as on Linux: decode against the golden
 #               files (and standard input read as bytes), targets, validate
 #               and pack beside aisfw's own output, info and monitor against
@@ -256,6 +257,13 @@ REG
   aisfw_exe "$out" "$err" ports --json || fail "ports --json: exit $?"
   [ "$(jq -r 'select(.name == "COM5") | "\(.available) \(.vendor_id) \(.serial)"' "$out")" = \
     "true 0403 AIS5SIM" ] || fail "ports --json: $(cat "$out")"
+  # The automatic scan goes through that list: COM6 does not open, the
+  # device answers on COM5.
+  out=$work/ports/auto.out
+  aisfw_exe "$out" "$err" info --port auto --bin "$(windows_path "$windows_bin/Bin")" ||
+    fail "info --port auto: exit $?: $(tail -3 "$err")"
+  grep -q "Found the device on COM5 at 115200 baud" "$out" ||
+    fail "info --port auto: not found on COM5: $(tail -5 "$out")"
   out=$work/ports/doctor.out
   aisfw_exe "$out" "$err" doctor --port COM5 || fail "doctor --port COM5: exit $?: $(cat "$out")"
   grep -q "ok    its driver FTDIBUS runs it" "$out" || fail "doctor: no driver check: $(cat "$out")"
