@@ -5,12 +5,14 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 JOBS       ?= 2
 PREFIX     ?= /usr/local
 
 .PHONY: all setup build demo test test-asan test-tsan bench golden fuzz-build fuzz fuzz-short fuzz-seeds \
-  soak soak-realtime screenshots package install format format-check clean
+  soak soak-realtime screenshots package install format format-check clean windows test-windows \
+  package-windows
 
 all: build
 
@@ -119,5 +121,27 @@ fuzz-seeds: fuzz-build
 screenshots: build
 	@$(BUILD)/tests/app/gui_screenshots docs/screenshots
 
+# aisfw.exe, cross-built with Debian's mingw-w64 into $(WINDOWS_BUILD)/bin
+# (cmake/windows-toolchain.cmake). The build runs aisfw.exe under Wine once,
+# to write the sample firmware beside it.
+windows: setup
+	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DAISFW_WERROR=ON -DBUILD_TESTING=ON \
+	  -DAISFW_HOST_BUILD=$(CURDIR)/$(BUILD) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The portable tests under Wine, and aisfw.exe end to end against aisfw-sim
+# of the Linux build (which this builds first) through COM5. Wine runs in
+# its own prefix under $(WINDOWS_BUILD)/wine; its server is stopped at the
+# end, and no other.
+test-windows: build windows
+	@status=0; ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	  scripts/wine-run.sh $(WINDOWS_BUILD)/wine --stop; exit $$status
+
+# $(WINDOWS_BUILD)/aisfw-<version>-win64.zip: aisfw.exe, the sample
+# firmware and a short text on its use.
+package-windows: windows
+	@cmake --build $(WINDOWS_BUILD) --target package-windows
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

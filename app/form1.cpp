@@ -35,7 +35,7 @@
 #include "app/qt_dispatcher.h"
 #include "app/run_summary.h"
 #include "app/widgets.h"
-#include "comm/port_errors.h"
+#include "comm/system_ports.h"
 #include "text/display_text.h"
 
 namespace app {

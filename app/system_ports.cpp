@@ -1,17 +1,19 @@
 #include "app/system_ports.h"
 
 #include "cli/system_view.h"
+#include "comm/system_ports.h"
 #include "text/display_text.h"
 
 namespace app {
 namespace {
 
-// What `aisfw ports` reads from sysfs and /dev/serial/by-id.
-class SysfsPortDescriber final : public PortDescriber {
+// What `aisfw ports` reads of the system (sysfs and /dev/serial/by-id on
+// Linux).
+class SystemViewPortDescriber final : public PortDescriber {
  public:
   std::map<std::string, PortDescription> Describe() override {
     std::map<std::string, PortDescription> ports;
-    for (const cli::SerialPortFacts& facts : view_.Ports()) {
+    for (const cli::SerialPortFacts& facts : view_->Ports()) {
       std::string product = facts.product;
       if (!facts.manufacturer.empty() && product.find(facts.manufacturer) == std::string::npos) {
         product = product.empty() ? facts.manufacturer : facts.manufacturer + " " + product;
@@ -23,17 +25,17 @@ class SysfsPortDescriber final : public PortDescriber {
   }
 
  private:
-  cli::LinuxSystemView view_;
+  std::unique_ptr<cli::SystemView> view_ = cli::MakeSystemView();
 };
 
 }  // namespace
 
 std::unique_ptr<comm::PortEnumerator> SystemPortEnumerator() {
-  return std::make_unique<comm::SysfsPortEnumerator>();
+  return comm::MakeSystemPortEnumerator();
 }
 
 std::unique_ptr<PortDescriber> SystemPortDescriber() {
-  return std::make_unique<SysfsPortDescriber>();
+  return std::make_unique<SystemViewPortDescriber>();
 }
 
 std::unique_ptr<comm::HotplugMonitor> WatchPorts(comm::MainThreadDispatcher& dispatcher,

@@ -1,7 +1,6 @@
 #include "cli/console.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include "cli/platform.h"
 
 namespace cli {
 namespace {
@@ -14,7 +13,7 @@ constexpr std::string_view kEraseLine = "\r\033[K";
 Console::Console(std::FILE* out, std::FILE* err, bool outTerminal)
     : out_(out), err_(err), outTerminal_(outTerminal) {}
 
-Console Console::Standard() { return Console(stdout, stderr, isatty(STDOUT_FILENO) == 1); }
+Console Console::Standard() { return Console(stdout, stderr, OutputIsTerminal()); }
 
 void Console::ClearLive() {
   if (!liveShown_) return;
@@ -44,11 +43,7 @@ void Console::Prompt(std::string_view text) {
   std::fflush(err_);
 }
 
-int Console::Width() const {
-  winsize size{};
-  if (ioctl(fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
-  return 80;
-}
+int Console::Width() const { return TerminalWidth(); }
 
 void Console::Live(std::string_view text) {
   if (!outTerminal_) return;

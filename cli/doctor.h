@@ -1,8 +1,10 @@
 #pragma once
 // `aisfw doctor`: what a technician checks before an upgrade, each check
-// with the one line that fixes it: the port exists and is no console, the
-// user may open it, no other program holds it, and ModemManager leaves it
-// alone. A check that could not look everywhere warns instead of passing.
+// with the one line that fixes it: the port exists, and then what can go
+// wrong on the system (doctor_checks.h): on Linux it is no console, the user
+// may open it, no other program holds it, and ModemManager leaves it alone;
+// on Windows it opens (no other program has it) and its driver runs it. A
+// check that could not look everywhere warns instead of passing.
 
 #include <ostream>
 #include <string>
@@ -12,7 +14,7 @@
 
 namespace cli {
 
-enum class CheckKind { Present, Exists, Console, Access, Free, ModemManager };
+enum class CheckKind { Present, Exists, Console, Access, Free, ModemManager, Driver };
 enum class CheckStatus { Pass, Warn, Fail };
 
 struct DoctorCheck {

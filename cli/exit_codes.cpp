@@ -1,25 +1,18 @@
 #include "cli/exit_codes.h"
 
-#include <csignal>
 #include <vector>
 
 #include "cli/command_help.h"
 
 namespace cli {
 
-static_assert(static_cast<int>(ExitCode::HungUpTerminal) == 128 + SIGHUP);
-static_assert(static_cast<int>(ExitCode::Interrupted) == 128 + SIGINT);
-static_assert(static_cast<int>(ExitCode::Terminated) == 128 + SIGTERM);
-
+// The shell's rule: 128 + the signal's number (event_loop_posix.cpp holds
+// the rows to the system's numbers). Any other stop counts as Ctrl-C.
 ExitCode ExitCodeOfSignal(int number) {
-  switch (number) {
-    case SIGHUP:
-      return ExitCode::HungUpTerminal;
-    case SIGTERM:
-      return ExitCode::Terminated;
-    default:
-      return ExitCode::Interrupted;
+  for (const ExitCode code : {ExitCode::HungUpTerminal, ExitCode::Terminated}) {
+    if (static_cast<int>(code) == 128 + number) return code;
   }
+  return ExitCode::Interrupted;
 }
 
 std::string_view ExitCodeMeaning(ExitCode code) {

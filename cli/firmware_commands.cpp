@@ -13,6 +13,7 @@
 #include "cli/command_help.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "files/open_file.h"
 #include "firmware/code_block.h"
 #include "firmware/image_file.h"
 #include "firmware/image_validation.h"
@@ -29,7 +30,7 @@ struct FileCloser {
 // image that cannot be opened or read says so, in words that tell it from
 // an image in the wrong format.
 bool ValidateOne(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
+  std::unique_ptr<std::FILE, FileCloser> file(files::OpenFile(files::PathFromUtf8(path), "rb"));
   if (!file) {
     fmt::print(stderr, "{}: cannot open: {}\n", path, std::strerror(errno));
     return false;
@@ -51,7 +52,7 @@ bool ValidateOne(const std::string& path) {
 bool RefusesToOverwrite(const std::filesystem::path& output, bool force) {
   std::error_code ec;
   if (force || !std::filesystem::is_regular_file(output, ec)) return false;
-  fmt::print(stderr, "aisfw pack: {} exists; --force overwrites it\n", output.string());
+  fmt::print(stderr, "aisfw pack: {} exists; --force overwrites it\n", files::PathToUtf8(output));
   return true;
 }
 
@@ -93,7 +94,7 @@ void AddPackCommand(CLI::App& app, int& exitCode) {
                       "could not be read or written"}});
   cmd->callback([opt, &exitCode] {
     if (!opt->sampleFolder.empty()) {
-      const std::filesystem::path folder(opt->sampleFolder);
+      const std::filesystem::path folder = files::PathFromUtf8(opt->sampleFolder);
       bool exists = RefusesToOverwrite(folder / "Bin/Firmware.csv", opt->force);
       for (int n = firmware::kKernelImage; n <= firmware::kLastApplicationImage && !exists; ++n) {
         exists = RefusesToOverwrite(folder / firmware::ImagePath(n), opt->force);
@@ -103,7 +104,7 @@ void AddPackCommand(CLI::App& app, int& exitCode) {
         return;
       }
       std::string error;
-      if (!firmware::WriteSampleFirmware(opt->sampleFolder, error)) {
+      if (!firmware::WriteSampleFirmware(files::PathFromUtf8(opt->sampleFolder), error)) {
         fmt::print(stderr, "aisfw pack: {}\n", error);
         exitCode = 1;
         return;
@@ -116,19 +117,19 @@ void AddPackCommand(CLI::App& app, int& exitCode) {
       exitCode = static_cast<int>(ExitCode::Usage);
       return;
     }
-    if (RefusesToOverwrite(opt->output, opt->force)) {
+    if (RefusesToOverwrite(files::PathFromUtf8(opt->output), opt->force)) {
       exitCode = static_cast<int>(ExitCode::Usage);
       return;
     }
     std::vector<std::uint8_t> code;
     std::string error;
-    if (!firmware::ReadFileBytes(opt->input, code, error)) {
+    if (!firmware::ReadFileBytes(files::PathFromUtf8(opt->input), code, error)) {
       fmt::print(stderr, "aisfw pack: {}\n", error);
       exitCode = 1;
       return;
     }
     const std::vector<std::uint8_t> image = firmware::PackImage(code);
-    if (!firmware::WriteFileBytes(opt->output, image, error)) {
+    if (!firmware::WriteFileBytes(files::PathFromUtf8(opt->output), image, error)) {
       fmt::print(stderr, "aisfw pack: {}\n", error);
       exitCode = 1;
       return;

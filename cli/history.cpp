@@ -1,14 +1,9 @@
 #include "cli/history.h"
 
-#include <fcntl.h>
 #include <fmt/core.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -20,7 +15,10 @@
 #include "cli/json_line.h"
 #include "cli/line_reader.h"
 #include "cli/option_checks.h"
+#include "cli/platform.h"
 #include "cli/upgrade_session.h"
+#include "files/open_file.h"
+#include "store/local_clock.h"
 #include "text/display_text.h"
 
 namespace cli {
@@ -32,56 +30,32 @@ namespace fs = std::filesystem;
 // bytes each; anything longer is no line this program wrote.
 constexpr std::size_t kMaxHistoryLine = 8192;
 
-std::string LocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[40];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-  std::string stamp = text;
-  // +0200 -> +02:00
-  if (stamp.size() >= 5) stamp.insert(stamp.size() - 2, ":");
-  return stamp;
-}
-
 Json OrNull(const std::string& text) { return text.empty() ? Json() : Json(text); }
-
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir != nullptr) {
-    return found->pw_dir;
-  }
-  return {};
-}
 
 // Writes `line` whole to the end of `file`; the write counts only once the
 // close succeeded.
 bool AppendLine(const fs::path& file, const std::string& line, std::string& error) {
-  const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  std::FILE* out = files::OpenFile(file, "ab", files::NewFile::OwnerOnly);
+  if (out == nullptr) {
     error = std::strerror(errno);
     return false;
   }
-  std::size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t n = write(fd, line.data() + written, line.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = std::strerror(n < 0 ? errno : ENOSPC);
-      close(fd);
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (close(fd) != 0) {
-    error = std::strerror(errno);
+  // One buffer for the whole line, so it goes out in one write.
+  std::setvbuf(out, nullptr, _IOFBF, line.size() + 1);
+  const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+  const int writeError = errno;
+  if (std::fclose(out) != 0 || !written) {
+    error = std::strerror(written ? errno : writeError);
     return false;
   }
   return true;
+}
+
+// `file` with ".1" after its name: the older history.
+fs::path OlderFile(const fs::path& file) {
+  fs::path older = file;
+  older += ".1";
+  return older;
 }
 
 struct Shown {
@@ -93,13 +67,13 @@ struct Shown {
 // the last `limit` of them (0: all).
 std::deque<Shown> ReadHistory(const fs::path& file, std::size_t limit, std::string& error) {
   std::deque<Shown> shown;
-  for (const fs::path& path : {fs::path(file.string() + ".1"), file}) {
+  for (const fs::path& path : {OlderFile(file), file}) {
     struct Closer {
       void operator()(std::FILE* f) const { std::fclose(f); }
     };
-    std::unique_ptr<std::FILE, Closer> in(std::fopen(path.c_str(), "rbe"));
+    std::unique_ptr<std::FILE, Closer> in(files::OpenFile(path, "rb"));
     if (!in) {
-      if (errno != ENOENT) error = path.string() + ": " + std::strerror(errno);
+      if (errno != ENOENT) error = files::PathToUtf8(path) + ": " + std::strerror(errno);
       continue;
     }
     LineReader reader(in.get(), kMaxHistoryLine);
@@ -109,7 +83,7 @@ std::deque<Shown> ReadHistory(const fs::path& file, std::size_t limit, std::stri
       shown.push_back({reader.Number(), std::move(entry)});
       if (limit > 0 && shown.size() > limit) shown.pop_front();
     }
-    if (reader.Failed()) error = path.string() + ": " + std::strerror(reader.Error());
+    if (reader.Failed()) error = files::PathToUtf8(path) + ": " + std::strerror(reader.Error());
   }
   return shown;
 }
@@ -153,15 +127,8 @@ void PrintHistory(const std::deque<Shown>& shown, bool json, bool verbose, std::
 }  // namespace
 
 fs::path HistoryFile() {
-  fs::path state;
-  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') {
-    state = xdg;
-  } else {
-    const std::string home = HomeFolder();
-    if (home.empty()) return {};
-    state = fs::path(home) / ".local/state";
-  }
-  return state / "aisfw" / "history.jsonl";
+  const fs::path state = UserStateFolder();
+  return state.empty() ? state : state / "aisfw" / "history.jsonl";
 }
 
 bool AppendHistory(const fs::path& file, const HistoryEntry& entry, std::string& error) {
@@ -174,7 +141,7 @@ bool AppendHistory(const fs::path& file, const HistoryEntry& entry, std::string&
   fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
   // Bounded: the full file becomes the older one.
   if (fs::file_size(file, ec) >= kHistoryFileLimit && !ec) {
-    fs::rename(file, file.string() + ".1", ec);
+    fs::rename(file, OlderFile(file), ec);
   }
   const Json line = {{"time", entry.time},
                      {"port", entry.port},
@@ -188,13 +155,13 @@ bool AppendHistory(const fs::path& file, const HistoryEntry& entry, std::string&
 
 void RecordUpgradeRun(const UpgradeOptions& options, HistoryEntry entry, Console& console) {
   if (options.mode != UpgradeOptions::Mode::Upgrade) return;
-  entry.time = LocalTime();
+  entry.time = store::LocalTimeIso8601(std::time(nullptr));
   if (entry.port.empty()) entry.port = options.port;
   const fs::path file = HistoryFile();
   std::string error = "no home folder to keep it in";
   if (file.empty() || !AppendHistory(file, entry, error)) {
     console.Err(fmt::format("aisfw: the run could not be added to the history {}: {}",
-                            text::DisplayText(file.string()), error));
+                            text::DisplayText(files::PathToUtf8(file)), error));
   }
 }
 
@@ -229,7 +196,7 @@ void AddHistoryCommand(CLI::App& app, int& exitCode) {
     const std::deque<Shown> shown = ReadHistory(file, opt->last, error);
     if (shown.empty() && error.empty() && !opt->json) {
       std::cout << fmt::format("No upgrade has been recorded yet ({}).\n",
-                               text::DisplayText(file.string()));
+                               text::DisplayText(files::PathToUtf8(file)));
     }
     PrintHistory(shown, opt->json, opt->verbose, std::cout);
     if (!error.empty()) {

@@ -1,9 +1,9 @@
 #pragma once
 // The upgrade history: one JSON line per `aisfw upgrade` run, whatever its
 // end, in the user's state folder ($XDG_STATE_HOME/aisfw/history.jsonl,
-// ~/.local/state/aisfw/ by default), so a technician can tell later which
-// device was given which firmware, when, and how it went. `aisfw history`
-// shows it.
+// ~/.local/state/aisfw/ by default; %LOCALAPPDATA%\aisfw\ on Windows), so
+// a technician can tell later which device was given which firmware, when,
+// and how it went. `aisfw history` shows it.
 //
 //   {"time":"2024-05-01T12:34:56+02:00","port":"/dev/ttyUSB0",
 //    "serial":"1234567","running":"V1.0.0","new":"V2.3.2",
@@ -35,8 +35,8 @@ struct HistoryEntry {
   int exitCode = 0;
 };
 
-// The history file for this user: under $XDG_STATE_HOME when it is an
-// absolute path, else under $HOME/.local/state.
+// The history file for this user, in UserStateFolder() (platform.h); empty
+// when the system names no such folder.
 std::filesystem::path HistoryFile();
 
 // Adds one line to `file`, creating its folder (mode 0700) as needed; false

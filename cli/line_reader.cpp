@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "files/open_file.h"
+
 namespace cli {
 
 bool LineReader::Next() {
@@ -30,7 +32,7 @@ int ReadInput(const std::string& file, const char* command,
   std::unique_ptr<std::FILE, Closer> opened;
   if (!standardInput) {
     // Close-on-exec: nothing this program starts inherits the file.
-    opened.reset(std::fopen(file.c_str(), "rbe"));
+    opened.reset(files::OpenFile(files::PathFromUtf8(file), "rb"));
     if (!opened) {
       fmt::print(stderr, "aisfw {}: cannot read {}: {}\n", command, file, std::strerror(errno));
       return 1;

@@ -5,18 +5,22 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/command_help.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/history.h"
+#include "cli/platform.h"
 #include "text/display_text.h"
 
 namespace {
 
 // The first word, when it is no option: the command the user meant.
-std::string FirstWord(int argc, char** argv) {
-  return argc > 1 && argv[1][0] != '-' ? argv[1] : std::string();
+std::string FirstWord(const std::vector<std::string>& arguments) {
+  return arguments.size() > 1 && !arguments[1].empty() && arguments[1][0] != '-' ? arguments[1]
+                                                                                 : std::string();
 }
 
 }  // namespace
@@ -32,6 +36,11 @@ int main(int argc, char** argv) {
   // Standard input is read line by line in bulk; the C++ streams need not
   // stay in step with C stdio, which costs a call per character.
   std::ios::sync_with_stdio(false);
+  cli::PrepareStandardStreams();
+  // Paths and ports as the user typed them, in UTF-8 on every system.
+  const std::vector<std::string> arguments = cli::ProgramArguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
 
   int exitCode = 0;
   cli::AddUpgradeCommand(app, exitCode);
@@ -46,13 +55,13 @@ int main(int argc, char** argv) {
   cli::AddHistoryCommand(app, exitCode);
 
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::Success& done) {
     // --help and --version.
     return app.exit(done);
   } catch (const CLI::ParseError& error) {
     // A word where a command belongs that names none.
-    const std::string word = FirstWord(argc, argv);
+    const std::string word = FirstWord(arguments);
     if (app.get_subcommands().empty() && !word.empty() &&
         (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr ||
          dynamic_cast<const CLI::RequiredError*>(&error) != nullptr)) {

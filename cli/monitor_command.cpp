@@ -12,7 +12,6 @@
 
 #include <fmt/core.h>
 
-#include <csignal>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -26,6 +25,7 @@
 #include "cli/event_loop.h"
 #include "cli/exit_codes.h"
 #include "cli/option_checks.h"
+#include "cli/platform.h"
 #include "cli/port_argument.h"
 #include "cli/sentence_json.h"
 #include "cli/target_table.h"
@@ -219,7 +219,7 @@ class Monitor {
       if (assembler_) assembler_->OnRxChar(reader, count);
     };
     serial_.OnError = [this](comm::TThreadComm&, std::int32_t errors) {
-      if (errors & comm::CE_HANGUP) hungUp_ = true;
+      if (errors & comm::kCeHangUp) hungUp_ = true;
     };
     assembler_ = std::make_unique<comm::ReceiveLineAssembler>(listener_);
     try {
@@ -272,7 +272,8 @@ class Monitor {
       return static_cast<int>(ExitCode::NoDevice);
     }
     // Ctrl-C is how a monitor ends; another signal ends it as signals do.
-    if (loop_.Interrupted() && loop_.InterruptSignal() != SIGINT) return loop_.InterruptExitCode();
+    if (loop_.Interrupted() && loop_.InterruptExitCode() != static_cast<int>(ExitCode::Interrupted))
+      return loop_.InterruptExitCode();
     if (!rateFound && !loop_.Interrupted()) {
       const std::string where =
           TimeUp()
@@ -351,7 +352,7 @@ void AddMonitorCommand(CLI::App& app, int& exitCode) {
       exitCode = static_cast<int>(ExitCode::Usage);
       return;
     }
-    std::signal(SIGPIPE, SIG_IGN);
+    IgnoreBrokenPipe();
     Monitor monitor(*opt, port);
     exitCode = monitor.Run();
   });

@@ -2,13 +2,15 @@
 
 #include <filesystem>
 
+#include "comm/system_ports.h"
+
 namespace cli {
 
 namespace fs = std::filesystem;
 
 PortArgument ResolvePortArgument(const std::string& text) {
   if (text == "auto") return {true, {}};
-  if (text.find('/') == std::string::npos) return {false, text};
+  if (text.find('/') == std::string::npos) return {false, comm::PortListName(text)};
   std::error_code ec;
   fs::path path = fs::absolute(text, ec);
   if (ec) return {false, text};

@@ -1,5 +1,6 @@
 #pragma once
-// What --port names, as the wizard opens it. A device name (ttyUSB0) is a
+// What --port names, as the wizard opens it. On Windows a port is COM3
+// (typed as com3, COM3 or \\.\COM3). A device name (ttyUSB0) is a
 // device under /dev; a path is followed through its links (a stable
 // /dev/serial/by-id/... name leads to the adapter's device), and a device
 // straight under /dev becomes its name again, the form the port list shows;

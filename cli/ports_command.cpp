@@ -10,6 +10,7 @@
 #include "cli/command_help.h"
 #include "cli/commands.h"
 #include "cli/doctor.h"
+#include "cli/doctor_checks.h"
 #include "cli/json_line.h"
 #include "cli/ports_report.h"
 #include "text/display_text.h"
@@ -99,17 +100,14 @@ void AddPortsCommand(CLI::App& app, int& exitCode) {
                 "Also who has each port open, and whether every process could be checked");
   SetExitCodes(cmd, {{0, "the ports were listed (none included)"}, {1, "usage error"}});
   cmd->callback([opt, &exitCode] {
-    LinuxSystemView view;
-    PrintPorts(view, opt->json, opt->verbose, std::cout);
+    const std::unique_ptr<SystemView> view = MakeSystemView();
+    PrintPorts(*view, opt->json, opt->verbose, std::cout);
     exitCode = 0;
   });
 }
 
 void AddDoctorCommand(CLI::App& app, int& exitCode) {
-  auto* cmd = app.add_subcommand(
-      "doctor",
-      "Check what an upgrade needs, each with its fix: the port exists and is no console, you "
-      "may open it, no other program holds it, ModemManager leaves it alone");
+  auto* cmd = app.add_subcommand("doctor", kDoctorSummary);
   struct Options {
     std::string port;
     bool json = false;
@@ -125,9 +123,9 @@ void AddDoctorCommand(CLI::App& app, int& exitCode) {
                      {1, "usage error"},
                      {2, "a check failed: its fix is printed under it"}});
   cmd->callback([opt, &exitCode] {
-    LinuxSystemView view;
+    const std::unique_ptr<SystemView> view = MakeSystemView();
     exitCode =
-        PrintDoctorReport(RunDoctorChecks(view, opt->port), opt->json, opt->verbose, std::cout);
+        PrintDoctorReport(RunDoctorChecks(*view, opt->port), opt->json, opt->verbose, std::cout);
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "cli/json_line.h"
 #include "comm/port_errors.h"
+#include "comm/system_ports.h"
 #include "firmware/catalogue.h"
 #include "firmware/image_validation.h"
 #include "firmware/image_writer.h"
@@ -107,14 +108,14 @@ bool CatalogueReadable(const fs::path& catalogue) {
 std::optional<Refusal> CheckNamedPort(const std::string& name, bool force, SystemView& system,
                                       comm::SerialPlatform& platform,
                                       std::vector<std::string>& warnings) {
-  const std::string path = comm::PortDevicePath(name);
+  const std::string path = comm::PortDisplayName(name);
   const std::string shown = text::DisplayText(path);
   const DeviceNode node = system.Node(path);
   if (!node.exists) {
-    return Refusal{ExitCode::NoDevice,
-                   "port-unusable",
-                   {"aisfw: " + text::DisplayText(comm::DescribeOpenError(path, ENOENT).Message) +
-                    kPortsHint}};
+    return Refusal{
+        ExitCode::NoDevice,
+        "port-unusable",
+        {"aisfw: " + text::DisplayText(comm::MissingPortError(path, ENOENT).Message) + kPortsHint}};
   }
   if (!node.characterDevice) {
     return Refusal{ExitCode::NoDevice,
@@ -242,9 +243,9 @@ std::optional<int> RunPreflight(const std::string& portName, bool force,
   std::vector<std::string> warnings;
   std::optional<Refusal> refusal;
   if (!portName.empty()) {
-    LinuxSystemView system;
+    const std::unique_ptr<SystemView> system = MakeSystemView();
     const std::unique_ptr<comm::SerialPlatform> platform = comm::MakeSystemSerialPlatform();
-    refusal = CheckNamedPort(portName, force, system, *platform, warnings);
+    refusal = CheckNamedPort(portName, force, *system, *platform, warnings);
   }
   if (!refusal) refusal = CheckFirmwareFolder(folders, warnings);
   PrintWarnings(warnings, console, json);

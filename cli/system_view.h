@@ -1,18 +1,19 @@
 #pragma once
 // What `aisfw ports` and `aisfw doctor` know of the machine: its serial
-// ports with what sysfs says of them, the device files, the user's groups,
-// the programs that hold a port, and ModemManager. An interface, so tests
-// give their own machine instead of this one's.
+// ports with what the system says of them (sysfs on Linux, SetupAPI on
+// Windows), the device files, the user's groups, the programs that hold a
+// port, and ModemManager. An interface, so tests give their own machine
+// instead of this one's.
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace cli {
 
 struct SerialPortFacts {
-  std::string name;  // ttyUSB0
-  std::string path;  // /dev/ttyUSB0
+  std::string name;  // ttyUSB0; COM3 on Windows
+  std::string path;  // /dev/ttyUSB0; COM3 on Windows
   std::string byId;  // /dev/serial/by-id/usb-..., empty when there is none
   std::string driver;
   std::string vendorId;  // USB, four hex digits; empty for other buses
@@ -61,30 +62,19 @@ class SystemView {
   virtual std::string WhyNotAvailable(const std::string& path) = 0;
   virtual DeviceNode Node(const std::string& path) = 0;
   virtual UserFacts User() = 0;
-  // Other programs that hold `path` (comm::SearchHolders).
+  // Other programs that hold `path` (comm::SearchHolders on Linux).
   virtual PortHolders Holders(const std::string& path) = 0;
   virtual bool ModemManagerRunning() = 0;
   // ModemManager is told to leave this port alone (ID_MM_DEVICE_IGNORE).
   virtual bool ModemManagerIgnores(const SerialPortFacts& port) = 0;
+  // What is wrong with the port's driver, as the system says (Windows);
+  // empty when it runs the device or the system does not say.
+  virtual std::string DriverProblem(const SerialPortFacts& /*port*/) { return {}; }
 };
 
-// This machine. Ports are read under `root` (sys/class/tty,
-// dev/serial/by-id, proc/consoles), so a test can point it at a tree of its
-// own; the rest asks the running system.
-class LinuxSystemView final : public SystemView {
- public:
-  explicit LinuxSystemView(std::filesystem::path root = "/");
-  std::vector<SerialPortFacts> Ports() override;
-  std::string WhyNotAvailable(const std::string& path) override;
-  DeviceNode Node(const std::string& path) override;
-  UserFacts User() override;
-  PortHolders Holders(const std::string& path) override;
-  bool ModemManagerRunning() override;
-  bool ModemManagerIgnores(const SerialPortFacts& port) override;
-
- private:
-  std::filesystem::path root_;
-};
+// This machine: LinuxSystemView (system_view_posix.h) on Linux, the
+// SetupAPI view on Windows.
+std::unique_ptr<SystemView> MakeSystemView();
 
 // The facts of the port named `name` or at `path`, as Ports() lists it, or
 // the bare name and path when it is not listed (a pseudo-terminal).

@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 #include <fmt/ranges.h>
 
-#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,15 +10,12 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/option_checks.h"
+#include "cli/platform.h"
 #include "cli/upgrade_session.h"
 #include "connect/connection.h"
 
 namespace cli {
 namespace {
-
-constexpr const char* kPortHelp =
-    "Serial port: a device name (ttyUSB0), a path (/dev/pts/3), a stable "
-    "/dev/serial/by-id/... link, or 'auto' to scan every port that opens at every baud rate";
 
 // The options both commands share.
 void AddConnectionOptions(CLI::App* cmd, UpgradeOptions& opt) {
@@ -68,7 +64,7 @@ int RunSession(const UpgradeOptions& opt, const CLI::App& cmd) {
   }
   // A closed pipe on standard output must not end the program with the port
   // left open; writes just fail.
-  std::signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipe();
   Console console = Console::Standard();
   UpgradeSession session(opt, console);
   return session.Run();

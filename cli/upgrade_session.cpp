@@ -1,7 +1,6 @@
 #include "cli/upgrade_session.h"
 
 #include <fmt/core.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,12 +11,16 @@
 #include "cli/firmware_version.h"
 #include "cli/history.h"
 #include "cli/json_line.h"
+#include "cli/platform.h"
 #include "cli/port_argument.h"
 #include "cli/preflight.h"
 #include "cli/terminal_input.h"
 #include "comm/comm_types.h"
+#include "comm/system_ports.h"
 #include "connect/connection.h"
+#include "files/open_file.h"
 #include "firmware/catalogue.h"
+#include "store/local_clock.h"
 #include "text/display_text.h"
 
 namespace cli {
@@ -83,17 +86,10 @@ constexpr const char* kReadMeaning = "the device was read";
 std::string LocalTimeStamp() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = store::LocalTimeOf(seconds);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   return fmt::format("{:02}:{:02}:{:02}.{:03}", local.tm_hour, local.tm_min, local.tm_sec, ms);
-}
-
-fs::path ProgramFolder() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path() : self.parent_path();
 }
 
 int BaudEntry(const std::string& baud) {
@@ -120,7 +116,7 @@ bool UpgradeSession::Prepare(std::string& error) {
   automatic_ = port.automatic || options_.baud == "auto";
   portName_ = port.name;
   if (port.automatic) {
-    ports_ = std::make_unique<comm::SysfsPortEnumerator>();
+    ports_ = comm::MakeSystemPortEnumerator();
   } else {
     auto single =
         std::make_unique<SinglePortEnumerator>(port.name, comm::MakeSystemSerialPlatform());
@@ -131,7 +127,7 @@ bool UpgradeSession::Prepare(std::string& error) {
   folders_.ProgramFolder = ProgramFolder();
   if (!options_.binFolder.empty()) {
     std::error_code ec;
-    folders_.BinFolder = fs::absolute(options_.binFolder, ec);
+    folders_.BinFolder = fs::absolute(files::PathFromUtf8(options_.binFolder), ec);
     if (!fs::is_directory(folders_.BinFolder, ec)) {
       error = "--bin " + options_.binFolder + " is not a folder";
       return false;
@@ -388,7 +384,7 @@ bool UpgradeSession::VersionsKnown() const { return question_ && question_->know
 
 bool UpgradeSession::AnswersWithoutVersions() const {
   return options_.mode == UpgradeOptions::Mode::Info ||
-         (!options_.yes && (options_.json || isatty(STDIN_FILENO) != 1));
+         (!options_.yes && (options_.json || !InputIsTerminal()));
 }
 
 void UpgradeSession::PrintInfo() {
@@ -415,9 +411,9 @@ void UpgradeSession::PrintInfo() {
           {"port", point.port},
           {"baud", point.baud},
           {"readings", readings},
-          {"kernel_image", kernel.string()},
+          {"kernel_image", files::PathToUtf8(kernel)},
           {"kernel_blocks", prepared == 1 ? Json(question.blocks) : Json()},
-          {"application_image", application.string()},
+          {"application_image", files::PathToUtf8(application)},
           {"current_version", running},
           {"new_version", prepared != 0 ? Json(question.newVersion) : Json()}});
     return;
@@ -429,8 +425,8 @@ void UpgradeSession::PrintInfo() {
   // says which part it is ready for; a device that never does leaves them
   // unknown.
   if (prepared == 0) {
-    console_.Out("Kernel image:       " + Shown(kernel.string()));
-    console_.Out("Application image:  " + Shown(application.string()));
+    console_.Out("Kernel image:       " + Shown(files::PathToUtf8(kernel)));
+    console_.Out("Application image:  " + Shown(files::PathToUtf8(application)));
     console_.Out(
         fmt::format("Would install:      unknown: the device did not ask for the kernel "
                     "(running {})",
@@ -438,14 +434,14 @@ void UpgradeSession::PrintInfo() {
     return;
   }
   if (prepared == 1) {
-    console_.Out(
-        fmt::format("Kernel image:       {} ({} blocks)", Shown(kernel.string()), question.blocks));
-    console_.Out("Application image:  " + Shown(application.string()));
-  } else {
-    console_.Out("Kernel image:       " + Shown(kernel.string()) +
-                 " (not sent: the device is ready for the application)");
-    console_.Out(fmt::format("Application image:  {} ({} blocks)", Shown(application.string()),
+    console_.Out(fmt::format("Kernel image:       {} ({} blocks)", Shown(files::PathToUtf8(kernel)),
                              question.blocks));
+    console_.Out("Application image:  " + Shown(files::PathToUtf8(application)));
+  } else {
+    console_.Out("Kernel image:       " + Shown(files::PathToUtf8(kernel)) +
+                 " (not sent: the device is ready for the application)");
+    console_.Out(fmt::format("Application image:  {} ({} blocks)",
+                             Shown(files::PathToUtf8(application)), question.blocks));
   }
   console_.Out(fmt::format("Would install:      {} (running {})", Shown(question.newVersion),
                            Shown(running)));
@@ -475,7 +471,7 @@ void UpgradeSession::OnQuestion() {
           {"current_version", asked.runningVersion},
           {"new_version", VersionsKnown() ? Json(asked.newVersion) : Json()},
           {"application_image", VersionsKnown() ? Json(asked.imageName) : Json()}});
-  } else if (!options_.quiet || (!options_.yes && isatty(STDIN_FILENO) == 1)) {
+  } else if (!options_.quiet || (!options_.yes && InputIsTerminal())) {
     // A question is never asked without what it is about.
     console_.Out("Serial number:      " + Shown(serial));
     console_.Out(fmt::format("Running firmware:   {}", Shown(asked.runningVersion)));
@@ -486,7 +482,7 @@ void UpgradeSession::OnQuestion() {
   if (VersionsKnown()) {
     const VersionVerdict verdict =
         JudgeOfferedVersion(asked.runningVersion, asked.newVersion, asked.imageName,
-                            folders_.Catalogue(firmware::kCataloguePath).string(),
+                            files::PathToUtf8(folders_.Catalogue(firmware::kCataloguePath)),
                             {options_.yes, options_.allowOlder, options_.allowReinstall});
     PrintWarnings(verdict.warnings, console_, options_.json);
     versionRefused_ = verdict.refused;
@@ -503,7 +499,7 @@ void UpgradeSession::OnQuestion() {
       console_.Out(question + " yes (--yes)");
     }
     answer_ = true;
-  } else if (!options_.json && isatty(STDIN_FILENO) == 1) {
+  } else if (!options_.json && InputIsTerminal()) {
     AskAtTerminal();
     return;
   } else {
@@ -733,7 +729,7 @@ int UpgradeSession::Finish(bool interrupted) {
       hint = fmt::format(
           " Images are read from {}/Bin and the catalogue from {}/Bin; --bin DIR "
           "names a folder holding both",
-          folders_.ProgramFolder.string(), fs::current_path().string());
+          files::PathToUtf8(folders_.ProgramFolder), files::PathToUtf8(fs::current_path()));
     } else if (outcome == WizardOutcome::Identification && !options_.quiet) {
       hint = " First reading: " + Reading(0) + "; second reading: " + Reading(1);
     }

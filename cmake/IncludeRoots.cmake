@@ -12,10 +12,11 @@
 # other folder fails to compile:
 #
 #   text      sees text/ (every library and program may link it)
+#   files     sees files/ (so may any library that opens files)
 #   nmea      sees nmea/
-#   firmware  sees firmware/
+#   firmware  sees firmware/, and files/ through linking files
 #   store     sees store/, and nmea/ through linking nmea
-#   comm      sees comm/
+#   comm      sees comm/, and files/ through linking files
 #   sim       sees sim/, and what it links: nmea/, firmware/, store/
 #   upgrade   sees upgrade/, and comm/, store/, nmea/, firmware/
 #   connect   sees connect/, and everything upgrade sees

@@ -45,33 +45,36 @@ inline constexpr TCommEvents kAllCommEvents = 0x1FF;
 constexpr TCommEvents EventBit(TCommEventType e) { return static_cast<TCommEvents>(1u << e); }
 constexpr TCommOptions OptionBit(TCommOption o) { return static_cast<TCommOptions>(1u << o); }
 
-// Event mask bits as the event thread reports them (the classic values, so a
-// mask logged here reads like one from any other serial stack).
-inline constexpr std::uint32_t EV_RXCHAR = 0x0001;
-inline constexpr std::uint32_t EV_RXFLAG = 0x0002;
-inline constexpr std::uint32_t EV_TXEMPTY = 0x0004;
-inline constexpr std::uint32_t EV_CTS = 0x0008;
-inline constexpr std::uint32_t EV_DSR = 0x0010;
-inline constexpr std::uint32_t EV_RLSD = 0x0020;
-inline constexpr std::uint32_t EV_BREAK = 0x0040;
-inline constexpr std::uint32_t EV_ERR = 0x0080;
-inline constexpr std::uint32_t EV_RING = 0x0100;
+// Event mask bits as the event thread reports them: the Win32 EV_* values
+// (win32_serial.cpp checks them against <windows.h>), so a mask logged here
+// reads like one from any other serial stack. Named kEv*, not EV_*: those
+// are macros in <windows.h>.
+inline constexpr std::uint32_t kEvRxChar = 0x0001;
+inline constexpr std::uint32_t kEvRxFlag = 0x0002;
+inline constexpr std::uint32_t kEvTxEmpty = 0x0004;
+inline constexpr std::uint32_t kEvCts = 0x0008;
+inline constexpr std::uint32_t kEvDsr = 0x0010;
+inline constexpr std::uint32_t kEvRlsd = 0x0020;
+inline constexpr std::uint32_t kEvBreak = 0x0040;
+inline constexpr std::uint32_t kEvErr = 0x0080;
+inline constexpr std::uint32_t kEvRing = 0x0100;
 
 // The mask value of one event type.
 std::uint32_t EventMaskValue(TCommEventType e);
 // The wait mask for a set of events: the sum of their mask values.
 std::uint32_t EventWaitMask(TCommEvents events);
 
-// Line error flags handed to OnError. The first five are the classic line
-// errors; the last two are this platform's: the other end hung up, or a read
-// failed. After either the port stays quiet until it is closed.
-inline constexpr std::int32_t CE_RXOVER = 0x0001;
-inline constexpr std::int32_t CE_OVERRUN = 0x0002;
-inline constexpr std::int32_t CE_RXPARITY = 0x0004;
-inline constexpr std::int32_t CE_FRAME = 0x0008;
-inline constexpr std::int32_t CE_BREAK = 0x0010;
-inline constexpr std::int32_t CE_READERROR = 0x4000;
-inline constexpr std::int32_t CE_HANGUP = 0x8000;
+// Line error flags handed to OnError. The first five are the Win32 CE_*
+// line errors (same values, named kCe* for the same reason); the last two
+// are this component's own: the other end hung up (or the device vanished),
+// or a read failed. After either the port stays quiet until it is closed.
+inline constexpr std::int32_t kCeRxOver = 0x0001;
+inline constexpr std::int32_t kCeOverrun = 0x0002;
+inline constexpr std::int32_t kCeRxParity = 0x0004;
+inline constexpr std::int32_t kCeFrame = 0x0008;
+inline constexpr std::int32_t kCeBreak = 0x0010;
+inline constexpr std::int32_t kCeReadError = 0x4000;
+inline constexpr std::int32_t kCeHangUp = 0x8000;
 
 // Port status read with the errors: queued bytes in each direction.
 struct TComStat {

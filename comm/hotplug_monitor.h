@@ -1,14 +1,12 @@
 #pragma once
 // Hot-plug notice: tells the main thread when a serial device arrives or is
-// removed, so it can rebuild its port lists. Listens to the kernel's device
-// events (the udev "kernel" monitor: a netlink socket, no udev daemon
-// needed); where that socket, or the eventfd that wakes its wait, cannot be
-// made, it rescans the present ports periodically and reports a change of
-// the list.
+// removed, so it can rebuild its port lists. Listens to the system's own
+// device notices (device_notices.h: the kernel's device events on Linux,
+// WM_DEVICECHANGE on Windows); where the system gives none, it rescans the
+// present ports periodically and reports a change of the list.
 
 #include <chrono>
 #include <condition_variable>
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,8 +19,12 @@
 
 namespace comm {
 
+class DeviceNotices;
+
 class HotplugMonitor {
  public:
+  // KernelEvents: the system's device notices (the kernel's on Linux,
+  // WM_DEVICECHANGE on Windows).
   enum class Mode { KernelEvents, Rescan };
 
   // `onDeviceChange` runs on the main thread through `dispatcher`, never
@@ -46,8 +48,7 @@ class HotplugMonitor {
   std::function<void()> onDeviceChange_;
   std::chrono::milliseconds rescanInterval_;
   Mode mode_;
-  int socket_ = -1;
-  int wakeFd_ = -1;  // wakes the wait on the socket
+  std::unique_ptr<DeviceNotices> notices_;  // KernelEvents mode only
   std::mutex stopMutex_;
   std::condition_variable stopChanged_;  // wakes the wait between rescans
   bool stop_ = false;
@@ -55,9 +56,5 @@ class HotplugMonitor {
   std::shared_ptr<bool> alive_;     // read and cleared on the main thread only
   std::thread thread_;
 };
-
-// True when a kernel device event (netlink uevent: "action@devpath" then
-// NUL-separated KEY=value pairs) adds or removes a tty device.
-bool IsTtyAddOrRemove(const char* message, std::size_t length);
 
 }  // namespace comm

@@ -112,17 +112,17 @@ class MemorySerialHandle final : public SerialHandle {
     for (;;) {
       if (l.cancelled_) return 0;
       // What arrived before a hang-up is still read, as from a real line.
-      if ((mask_ & EV_RXCHAR) && !l.toHost_.empty() && l.sentToHost_ > l.reportedArrivals_) {
+      if ((mask_ & kEvRxChar) && !l.toHost_.empty() && l.sentToHost_ > l.reportedArrivals_) {
         l.reportedArrivals_ = l.sentToHost_;
         ++l.eventsReported_;
-        return EV_RXCHAR;
+        return kEvRxChar;
       }
       if (l.hungUp_ && !l.hangUpReported_) {
         l.hangUpReported_ = true;
-        errors_ |= CE_HANGUP;
-        if (mask_ & EV_ERR) {
+        errors_ |= kCeHangUp;
+        if (mask_ & kEvErr) {
           ++l.eventsReported_;
-          return EV_ERR;
+          return kEvErr;
         }
       }
       l.changed_.wait(lock);
@@ -200,31 +200,38 @@ class MemorySerialPlatform final : public SerialPlatform {
   MemoryPorts& ports_;
 };
 
+// The ports of the virtual machine are named as on Linux on every system:
+// ttyV0 is /dev/ttyV0, and an absolute path is used as it is.
+std::string MemoryPath(const std::string& name) {
+  if (!name.empty() && name.front() == '/') return name;
+  return "/dev/" + name;
+}
+
 }  // namespace
 
 std::shared_ptr<MemoryLine> MemoryPorts::Add(const std::string& name) {
   std::lock_guard lock(mutex_);
-  Port& port = ports_[PortDevicePath(name)];
+  Port& port = ports_[MemoryPath(name)];
   if (!port.line) port.line = std::make_shared<MemoryLine>();
   return port.line;
 }
 
 std::shared_ptr<MemoryLine> MemoryPorts::Replace(const std::string& name) {
   std::lock_guard lock(mutex_);
-  Port& port = ports_[PortDevicePath(name)];
+  Port& port = ports_[MemoryPath(name)];
   port.line = std::make_shared<MemoryLine>();
   return port.line;
 }
 
 std::shared_ptr<MemoryLine> MemoryPorts::Line(const std::string& name) const {
   std::lock_guard lock(mutex_);
-  const auto it = ports_.find(PortDevicePath(name));
+  const auto it = ports_.find(MemoryPath(name));
   return it == ports_.end() ? nullptr : it->second.line;
 }
 
 void MemoryPorts::SetHeldElsewhere(const std::string& name, bool held) {
   std::lock_guard lock(mutex_);
-  const auto it = ports_.find(PortDevicePath(name));
+  const auto it = ports_.find(MemoryPath(name));
   if (it != ports_.end()) it->second.heldElsewhere = held;
 }
 
@@ -249,7 +256,7 @@ bool MemoryPorts::PresentPortNames(std::vector<std::string>& names) {
 
 bool MemoryPorts::OpensExclusively(const std::string& name) {
   std::lock_guard lock(mutex_);
-  const auto it = ports_.find(PortDevicePath(name));
+  const auto it = ports_.find(MemoryPath(name));
   return it != ports_.end() && !it->second.heldElsewhere && !it->second.line->IsOpen();
 }
 
@@ -258,17 +265,17 @@ std::unique_ptr<SerialPlatform> MemoryPorts::MakePlatform() {
 }
 
 std::unique_ptr<SerialHandle> MemoryPorts::Open(const std::string& name, PortError& error) {
-  const std::string path = PortDevicePath(name);
+  const std::string path = MemoryPath(name);
   std::shared_ptr<MemoryLine> line;
   {
     std::lock_guard lock(mutex_);
     const auto it = ports_.find(path);
     if (it == ports_.end()) {
-      error = DescribeOpenError(path, ENOENT);
+      error = MissingPortError(path, ENOENT);
       return nullptr;
     }
     if (it->second.heldElsewhere) {
-      error = DescribeOpenError(path, EBUSY);
+      error = BusyPortError(path, EBUSY, {});
       return nullptr;
     }
     line = it->second.line;
@@ -276,7 +283,7 @@ std::unique_ptr<SerialHandle> MemoryPorts::Open(const std::string& name, PortErr
   {
     std::lock_guard lock(line->mutex_);
     if (line->open_) {
-      error = DescribeOpenError(path, EBUSY);
+      error = BusyPortError(path, EBUSY, {});
       return nullptr;
     }
     line->open_ = true;

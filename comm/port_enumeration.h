@@ -1,18 +1,14 @@
 #pragma once
 // The PC's serial ports: the present ones (filling the port drop-down list)
 // and the available ones (present, free right now and not a system console,
-// which the automatic mode scans). A port is named as the list shows it: the
-// device name under /dev (ttyUSB0, ttyACM0, ttyS0), or an absolute path such
-// as a pseudo-terminal's. Lists are sorted by prefix, then by number.
+// which the automatic mode scans). A port is named as the list shows it: on
+// Linux the device name under /dev (ttyUSB0, ttyACM0, ttyS0) or an absolute
+// path such as a pseudo-terminal's, on Windows COM3. Lists are sorted by
+// prefix, then by number. The system's own enumerator comes from
+// system_ports.h.
 
-#include <filesystem>
-#include <istream>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
-
-#include "comm/serial_platform.h"
 
 namespace comm {
 
@@ -30,30 +26,6 @@ class PortEnumerator {
   virtual bool IsConsole(const std::string& /*name*/) { return false; }
 };
 
-// The system's ports: /sys/class/tty entries with a device behind them
-// (legacy ttyS* whose uart type reads 0 have none), plus any extra paths the
-// user added; the consoles are those named in `consoles`. Thread-safe: the
-// hot-plug monitor lists from its own thread.
-class SysfsPortEnumerator final : public PortEnumerator {
- public:
-  explicit SysfsPortEnumerator(std::filesystem::path sysClassTty = "/sys/class/tty",
-                               std::unique_ptr<SerialPlatform> platform = nullptr,
-                               std::filesystem::path consoles = "/proc/consoles");
-  bool PresentPortNames(std::vector<std::string>& names) override;
-  // The platform's side-effect-free check (SerialPlatform::IsFree).
-  bool OpensExclusively(const std::string& name) override;
-  bool IsConsole(const std::string& name) override;
-  // A path to list among the present ports (a pseudo-terminal, say).
-  void AddExtraPort(const std::string& path);
-
- private:
-  const std::filesystem::path sysClassTty_;
-  std::unique_ptr<SerialPlatform> platform_;
-  const std::filesystem::path consoles_;
-  std::mutex mutex_;
-  std::vector<std::string> extras_;
-};
-
 // The two lists the main window keeps.
 struct PortLists {
   std::vector<std::string> PresentPorts;
@@ -61,7 +33,7 @@ struct PortLists {
 };
 
 // Prefix first, then the trailing number numerically: ttyS2 < ttyS10 <
-// ttyUSB0.
+// ttyUSB0, COM9 < COM10.
 bool PortNameLess(const std::string& a, const std::string& b);
 
 // Rebuilds PresentPorts; keeps it as it was when the ports cannot be listed.
@@ -69,10 +41,6 @@ void ListPresentPorts(PortEnumerator& ports, PortLists& lists);
 // Rebuilds AvailablePorts from the present ports that are free and no
 // console (empty when none is). Consoles are not even tried.
 void ListAvailablePorts(PortEnumerator& ports, PortLists& lists);
-
-// The device names of /proc/consoles text ("ttyS0  -W- (EC p a)  4:64"
-// lists ttyS0).
-std::vector<std::string> ConsoleNames(std::istream& procConsoles);
 
 // The port drop-down list and the baud-rate list as FillPortList sees them.
 class PortListView {

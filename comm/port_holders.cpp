@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "files/input_file.h"
 
 namespace comm {
 namespace {
@@ -48,7 +49,7 @@ bool HoldsPtyMaster(const fs::path& dir, unsigned index) {
     std::error_code linkError;
     const fs::path target = fs::read_symlink(fd.path(), linkError);
     if (linkError || target.filename() != "ptmx") continue;
-    std::ifstream info(dir / "fdinfo" / fd.path().filename());
+    files::InputFile info(dir / "fdinfo" / fd.path().filename());
     std::string line;
     while (std::getline(info, line)) {
       unsigned long long value = 0;
@@ -96,7 +97,7 @@ std::optional<pid_t> LockHolderIn(std::string_view procLocks, dev_t device, ino_
 std::optional<pid_t> LockHolder(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return std::nullopt;
-  std::ifstream in("/proc/locks");
+  files::InputFile in("/proc/locks");
   std::stringstream text;
   text << in.rdbuf();
   return LockHolderIn(text.str(), info.st_dev, info.st_ino);
@@ -170,7 +171,7 @@ HolderSearch SearchHolders(const std::string& path) {
 }
 
 std::string DescribeProcess(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  files::InputFile in("/proc/" + std::to_string(pid) + "/comm");
   std::string name;
   std::getline(in, name);
   if (name.empty()) name = "unknown";

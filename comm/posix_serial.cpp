@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -21,6 +22,7 @@
 #include "comm/line_speed.h"
 #include "comm/port_holders.h"
 #include "comm/serial_platform.h"
+#include "comm/system_ports.h"
 #include "comm/termios_mapping.h"
 
 namespace comm {
@@ -103,14 +105,14 @@ class PosixSerialHandle final : public SerialHandle {
       std::uint32_t events = 0;
       int queued = QueuedInput();
       const std::uint64_t arrived = consumed_ + static_cast<std::uint64_t>(queued);
-      if ((mask & EV_RXCHAR) && queued > 0 && arrived > reportedArrivals_) {
+      if ((mask & kEvRxChar) && queued > 0 && arrived > reportedArrivals_) {
         reportedArrivals_ = arrived;
-        events |= EV_RXCHAR;
+        events |= kEvRxChar;
       }
       events |= SampleLines(mask);
-      if ((mask & EV_TXEMPTY) && txPending_ && QueuedOutput() == 0) {
+      if ((mask & kEvTxEmpty) && txPending_ && QueuedOutput() == 0) {
         txPending_ = false;
-        events |= EV_TXEMPTY;
+        events |= kEvTxEmpty;
       }
       if (events != 0) return events;
 
@@ -119,23 +121,23 @@ class PosixSerialHandle final : public SerialHandle {
       const bool waitForInput = queued == 0;
       int timeout = -1;
       if (!waitForInput) timeout = kSampleIntervalMs;
-      if ((modemSupported_ || countersSupported_) && (mask & ~(EV_RXCHAR | EV_TXEMPTY | EV_RXFLAG)))
+      if ((modemSupported_ || countersSupported_) && (mask & ~(kEvRxChar | kEvTxEmpty | kEvRxFlag)))
         timeout = kSampleIntervalMs;
-      if ((mask & EV_TXEMPTY) && txPending_) timeout = kTxCheckIntervalMs;
+      if ((mask & kEvTxEmpty) && txPending_) timeout = kTxCheckIntervalMs;
 
       pollfd fds[2] = {{wakeFd_, POLLIN, 0},
                        {fd_, static_cast<short>(waitForInput ? POLLIN : 0), 0}};
-      if (poll(fds, 2, timeout) < 0 && errno != EINTR) return HangUp(mask, CE_READERROR);
+      if (poll(fds, 2, timeout) < 0 && errno != EINTR) return HangUp(mask, kCeReadError);
       if (fds[0].revents & POLLIN) DrainWake();
       if (cancelled_) return 0;
       if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
         // Bytes that came before the hang-up are still reported.
         queued = QueuedInput();
-        std::uint32_t last = HangUp(mask, CE_HANGUP);
-        if ((mask & EV_RXCHAR) && queued > 0 &&
+        std::uint32_t last = HangUp(mask, kCeHangUp);
+        if ((mask & kEvRxChar) && queued > 0 &&
             consumed_ + static_cast<std::uint64_t>(queued) > reportedArrivals_) {
           reportedArrivals_ = consumed_ + static_cast<std::uint64_t>(queued);
-          last |= EV_RXCHAR;
+          last |= kEvRxChar;
         }
         if (last != 0) return last;
       }
@@ -169,7 +171,7 @@ class PosixSerialHandle final : public SerialHandle {
       if (errno == EINTR) continue;
       if (errno != EAGAIN) {
         lastError_ = errno;
-        errors_ |= CE_READERROR;
+        errors_ |= kCeReadError;
         break;
       }
       const int left = RemainingMs(deadline);
@@ -242,7 +244,7 @@ class PosixSerialHandle final : public SerialHandle {
   std::uint32_t HangUp(std::uint32_t mask, std::int32_t error) {
     hungUp_ = true;
     errors_ |= error;
-    return mask & EV_ERR;
+    return mask & kEvErr;
   }
 
   // Modem-line changes and line errors, only where the driver reports them
@@ -253,10 +255,10 @@ class PosixSerialHandle final : public SerialHandle {
       int lines = 0;
       if (ioctl(fd_, TIOCMGET, &lines) == 0) {
         const int changed = lines ^ lastModem_;
-        if (changed & TIOCM_CTS) events |= EV_CTS;
-        if (changed & TIOCM_DSR) events |= EV_DSR;
-        if (changed & TIOCM_CD) events |= EV_RLSD;
-        if ((changed & TIOCM_RI) && (lines & TIOCM_RI)) events |= EV_RING;
+        if (changed & TIOCM_CTS) events |= kEvCts;
+        if (changed & TIOCM_DSR) events |= kEvDsr;
+        if (changed & TIOCM_CD) events |= kEvRlsd;
+        if ((changed & TIOCM_RI) && (lines & TIOCM_RI)) events |= kEvRing;
         lastModem_ = lines;
       }
     }
@@ -264,17 +266,17 @@ class PosixSerialHandle final : public SerialHandle {
       serial_icounter_struct counts{};
       if (ioctl(fd_, TIOCGICOUNT, &counts) == 0) {
         std::int32_t errors = 0;
-        if (counts.frame != lastCounts_.frame) errors |= CE_FRAME;
-        if (counts.overrun != lastCounts_.overrun) errors |= CE_OVERRUN;
-        if (counts.buf_overrun != lastCounts_.buf_overrun) errors |= CE_RXOVER;
-        if (counts.parity != lastCounts_.parity) errors |= CE_RXPARITY;
+        if (counts.frame != lastCounts_.frame) errors |= kCeFrame;
+        if (counts.overrun != lastCounts_.overrun) errors |= kCeOverrun;
+        if (counts.buf_overrun != lastCounts_.buf_overrun) errors |= kCeRxOver;
+        if (counts.parity != lastCounts_.parity) errors |= kCeRxParity;
         if (counts.brk != lastCounts_.brk) {
-          errors |= CE_BREAK;
-          events |= EV_BREAK;
+          errors |= kCeBreak;
+          events |= kEvBreak;
         }
         if (errors != 0) {
           errors_ |= errors;
-          events |= EV_ERR;
+          events |= kEvErr;
         }
         lastCounts_ = counts;
       }
@@ -394,5 +396,7 @@ class PosixSerialPlatform final : public SerialPlatform {
 std::unique_ptr<SerialPlatform> MakeSystemSerialPlatform() {
   return std::make_unique<PosixSerialPlatform>();
 }
+
+void NameEventThread() { pthread_setname_np(pthread_self(), "aisfw-port"); }
 
 }  // namespace comm

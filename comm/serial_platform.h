@@ -3,7 +3,7 @@
 // system: open a port exclusively, write its line settings, wait for its
 // events, read and write. The component's logic (settings, lifecycle, event
 // dispatch, error rules) never calls the system itself. posix_serial.cpp
-// implements this layer for Linux.
+// implements this layer for Linux, win32_serial.cpp for Windows.
 
 #include <cstdint>
 #include <memory>
@@ -40,7 +40,7 @@ class SerialHandle {
   // The events WaitEvent reports (a sum of EV_* values).
   virtual void SetEventMask(std::uint32_t mask) = 0;
   // Blocks until one or more masked events occurred and returns them, or
-  // returns 0 once CancelWait was called. After a hang-up it reports EV_ERR
+  // returns 0 once CancelWait was called. After a hang-up it reports kEvErr
   // once and then nothing more.
   virtual std::uint32_t WaitEvent() = 0;
   virtual void CancelWait() = 0;
@@ -74,7 +74,12 @@ class SerialPlatform {
   }
 };
 
-// The platform of this system (POSIX termios).
+// The platform of this system (POSIX termios, or the Win32 communications
+// functions).
 std::unique_ptr<SerialPlatform> MakeSystemSerialPlatform();
+
+// Names the calling thread as a port's event thread, so a thread left behind
+// says whose it is (where the system keeps thread names).
+void NameEventThread();
 
 }  // namespace comm

@@ -1,7 +1,5 @@
 #include "comm/thread_comm.h"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <system_error>
 
@@ -176,8 +174,7 @@ AISFW_LINE_SETTER(FlowControl, TFlowControl, flowControl_)
 #undef AISFW_LINE_SETTER
 
 void TThreadComm::EventThreadMain(SerialHandle* handle) {
-  // Named, so that a thread left behind says whose it is.
-  pthread_setname_np(pthread_self(), "aisfw-port");
+  NameEventThread();
   for (;;) {
     const std::uint32_t mask = handle->WaitEvent();
     if (mask == 0 || !HandOver(mask)) break;
@@ -225,16 +222,16 @@ void TThreadComm::DispatchEvent(std::uint32_t mask) {
   const auto notify = [&](std::uint32_t bit, const TNotifyEvent& handler) {
     if ((mask & bit) && handler && live()) handler(*this);
   };
-  notify(EV_BREAK, OnBreak);
-  notify(EV_CTS, OnCts);
-  notify(EV_DSR, OnDsr);
-  if ((mask & EV_ERR) && OnError && live()) OnError(*this, errors);
-  notify(EV_RING, OnRing);
-  notify(EV_RLSD, OnRlsd);
-  if ((mask & EV_RXCHAR) && OnRxChar && status.cbInQue > 0 && live())
+  notify(kEvBreak, OnBreak);
+  notify(kEvCts, OnCts);
+  notify(kEvDsr, OnDsr);
+  if ((mask & kEvErr) && OnError && live()) OnError(*this, errors);
+  notify(kEvRing, OnRing);
+  notify(kEvRlsd, OnRlsd);
+  if ((mask & kEvRxChar) && OnRxChar && status.cbInQue > 0 && live())
     OnRxChar(*this, status.cbInQue);
-  notify(EV_RXFLAG, OnRxFlag);
-  notify(EV_TXEMPTY, OnTxEmpty);
+  notify(kEvRxFlag, OnRxFlag);
+  notify(kEvTxEmpty, OnTxEmpty);
   if (OnComStatEvent && live()) OnComStatEvent(*this, mask, status);
 }
 

@@ -66,7 +66,7 @@ void Wizard::ResetInfoCollector() { info_.Collector.CollectInfoLine(nullptr, tru
 void Wizard::SetProgress(int percent) { screen_.SetProgress(percent); }
 
 void Wizard::OnPortError(std::int32_t errors) {
-  if ((errors & comm::CE_HANGUP) == 0) return;
+  if ((errors & comm::kCeHangUp) == 0) return;
   lineHungUp_ = true;
   screen_.Log(upgrade::LogPane::MemoRX, "(the serial line hung up)");
   // A scan goes on to the next port; anywhere else the device is gone, and

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "files/open_file.h"
+
 namespace firmware {
 
 int ApplicationImageNumber(std::span<const std::uint8_t, 4> language) {
@@ -28,11 +30,36 @@ bool LineNamesImage(const char* line, const std::string& slashes, const std::str
          std::strstr(line, backslashes.c_str()) != nullptr;
 }
 
+// The next piece of the catalogue into `piece`: up to and with its line end,
+// at most kCatalogueReadBuffer - 1 characters, as a text-mode read on
+// Windows gives it: CR LF is one line end, "\n"; a CR alone is kept. The
+// file is read in binary on every system, so the same catalogue gives the
+// same pieces everywhere. False at the end of the file.
+bool ReadPiece(std::FILE* file, char (&piece)[kCatalogueReadBuffer]) {
+  std::size_t n = 0;
+  while (n + 1 < sizeof piece) {
+    int c = std::getc(file);
+    if (c == EOF) break;
+    if (c == '\r') {
+      const int next = std::getc(file);
+      if (next == '\n') {
+        c = '\n';
+      } else if (next != EOF) {
+        std::ungetc(next, file);
+      }
+    }
+    piece[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  piece[n] = '\0';
+  return n > 0;
+}
+
 }  // namespace
 
 bool LookUpVersion(const std::filesystem::path& catalogue, std::span<char> out,
                    const char* imagePath) {
-  std::FILE* file = std::fopen(catalogue.c_str(), "r");
+  std::FILE* file = files::OpenFile(catalogue, "rb");
   if (file == nullptr) return false;
 
   std::string slashes = imagePath, backslashes = imagePath;
@@ -40,7 +67,7 @@ bool LookUpVersion(const std::filesystem::path& catalogue, std::span<char> out,
   for (char& c : backslashes) c = c == '/' ? '\\' : c;
 
   char piece[kCatalogueReadBuffer];
-  while (std::fgets(piece, sizeof piece, file) != nullptr) {
+  while (ReadPiece(file, piece)) {
     if (!LineNamesImage(piece, slashes, backslashes)) continue;
     const char* comma = std::strchr(piece, ',');
     if (comma != nullptr && !out.empty()) {

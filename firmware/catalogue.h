@@ -19,7 +19,7 @@ namespace firmware {
 inline constexpr const char* kCataloguePath = "Bin/Firmware.csv";
 
 // Lines are read with a buffer of this size, so a longer line is read in
-// pieces, each taken as a line of its own.
+// pieces, each taken as a line of its own (CR LF counting as one character).
 inline constexpr std::size_t kCatalogueReadBuffer = 100;
 
 // The application image for four display-language digits: 1,2,3,5 gives 702,

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/open_file.h"
+
 namespace firmware {
 namespace {
 
 std::string Reason(const char* what, const std::filesystem::path& path, int error) {
-  return std::string(what) + " " + path.string() + ": " + std::strerror(error);
+  return std::string(what) + " " + files::PathToUtf8(path) + ": " + std::strerror(error);
 }
 
 }  // namespace
@@ -16,7 +18,7 @@ std::string Reason(const char* what, const std::filesystem::path& path, int erro
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
                    std::string& error) {
   bytes.clear();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = files::OpenFile(path, "rb");
   if (file == nullptr) {
     error = Reason("cannot open", path, errno);
     return false;
@@ -37,7 +39,7 @@ bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>&
 
 bool WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                     std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = files::OpenFile(path, "wb");
   if (file == nullptr) {
     error = Reason("cannot create", path, errno);
     return false;

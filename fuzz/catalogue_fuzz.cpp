@@ -73,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size >= 4) CheckLanguage(data);
 
   file.Write(data, size);
-  const std::string_view catalogue(reinterpret_cast<const char*>(data), size);
+  // The catalogue as it reads: CR LF is one line end.
+  std::string catalogue(reinterpret_cast<const char*>(data), size);
+  for (std::size_t at = 0; (at = catalogue.find("\r\n", at)) != std::string::npos;)
+    catalogue.erase(at, 1);
   // What the caller's text holds before: a short text and 'x' to the end.
   std::vector<char> before(80, 'x');
   std::snprintf(before.data(), before.size(), "%s", "as before");
@@ -89,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == out.end()) Fail("the version is not NUL-terminated within its 80 bytes");
     const std::string version(out.begin(), end);
     if (version.find(',') != std::string::npos) Fail("the version holds a comma");
-    if (catalogue.find("," + version) == std::string_view::npos)
+    if (catalogue.find("," + version) == std::string::npos)
       Fail("the version is not text after a comma of the catalogue");
   }
   return 0;

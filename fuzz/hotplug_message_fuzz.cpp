@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comm/hotplug_monitor.h"
+#include "comm/hotplug_netlink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A copy of exactly the message's bytes, so that a read past its end is

@@ -34,8 +34,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/system_view.h"
-#include "comm/port_enumeration.h"
+#include "cli/system_view_posix.h"
+#include "comm/sysfs_ports.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 // The clock of the script starts with the wizard (the user opens the port at
 // once); a piece that falls due while the port is closed waits for it.
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,8 +125,17 @@ inline std::string WriteScript(const Script& script) {
 // alike), made once per process.
 inline const std::filesystem::path& FirmwareFolder() {
   static const std::filesystem::path folder = [] {
-    char pattern[] = "/tmp/aisfw-wizard-fuzz-XXXXXX";
-    const std::filesystem::path made = mkdtemp(pattern);
+    // A name of its own under the system's temporary folder:
+    // create_directory refuses one that exists, so two runs never share it.
+    std::random_device device;
+    std::mt19937_64 random(
+        (std::uint64_t{device()} << 32) ^ device() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::filesystem::path made;
+    do {
+      made = base / ("aisfw-wizard-fuzz-" + std::to_string(random() & 0xFFFFFFFFFFFFull));
+    } while (!std::filesystem::create_directory(made));
     std::filesystem::create_directories(made / "Bin");
     std::ofstream catalogue(made / "Bin/Firmware.csv");
     for (int number = firmware::kKernelImage; number <= firmware::kLastApplicationImage; ++number) {

@@ -26,6 +26,10 @@ packages=(
   xvfb xauth xdotool imagemagick
   # make package: the .deb and the runtime packages it depends on
   dpkg-dev file
+  # make windows: aisfw.exe cross-built with mingw-w64 (the -posix compilers:
+  # the win32 thread model has no std::thread), GoogleTest from its sources;
+  # make test-windows: Wine runs it, jq reads its JSON events
+  g++-mingw-w64-x86-64-posix googletest wine64 jq
 )
 
 missing=()

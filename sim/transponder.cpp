@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <utility>
 
 #include "firmware/code_block.h"
+#include "firmware/image_file.h"
 #include "sim/host_sentence.h"
 #include "sim/idle_traffic.h"
 
@@ -346,7 +346,7 @@ void VirtualTransponder::StartPart(std::uint32_t blockTotal) {
   const std::uint32_t last = blockTotal > 1 ? blockTotal - 1 : 1;
   loseBlocks_.clear();
   if (const Fault* f = FindFault(FaultKind::LoseBlock)) {
-    const auto want = static_cast<std::size_t>(std::min<long>(f->n.value_or(1), last));
+    const auto want = static_cast<std::size_t>(std::min<long long>(f->n.value_or(1), last));
     while (loseBlocks_.size() < want) loseBlocks_.insert(RandomIn(1, last));
   }
   burstLeft_ = 0;
@@ -495,12 +495,11 @@ void VirtualTransponder::WritePart() {
   if (config_.outDir.empty()) return;
   const std::filesystem::path path =
       config_.outDir / (part_ == 1 ? "kernel.bin" : "application.bin");
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   const auto& image = parts_[part_ == 2 ? 1 : 0];
-  out.write(reinterpret_cast<const char*>(image.data()),
-            static_cast<std::streamsize>(image.size()));
-  out.close();  // written only once the close succeeded
-  Note(out ? "wrote " + path.string() : "cannot write " + path.string());
+  // Written only once the close succeeded; the file is no program's to
+  // inherit.
+  std::string error;
+  Note(firmware::WriteFileBytes(path, image, error) ? "wrote " + path.string() : error);
 }
 
 void VirtualTransponder::GiveVerdict() {

@@ -4,6 +4,8 @@
 // time. Injected, so tests set the time.
 
 #include <cstdint>
+#include <ctime>
+#include <string>
 
 namespace store {
 
@@ -16,6 +18,14 @@ struct LocalDateTime {
   std::uint8_t second = 0;
   std::uint8_t hundredths = 0;
 };
+
+// The broken-down local time of `seconds` in the machine's time zone,
+// safe to call from any thread (one source file per system).
+std::tm LocalTimeOf(std::time_t seconds);
+
+// The local time of `seconds` in ISO 8601 with its offset from UTC, to the
+// second: "2024-05-01T12:34:56+02:00".
+std::string LocalTimeIso8601(std::time_t seconds);
 
 class LocalClock {
  public:

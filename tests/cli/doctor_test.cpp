@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "cli/ports_report.h"
+#include "cli/system_view_posix.h"
 
 namespace {
 

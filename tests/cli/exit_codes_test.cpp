@@ -1,18 +1,15 @@
 // Exit codes against the list the command line documents (written out here
-// from that list, not read off the program's table), the progress line, and
-// how --port names are taken.
+// from that list, not read off the program's table), and the progress line.
+// How --port names are taken is port_argument_posix_test.cpp and
+// port_argument_win32_test.cpp.
 
 #include "cli/exit_codes.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
-#include "cli/port_argument.h"
 #include "cli/progress.h"
 
 namespace {
@@ -54,9 +51,10 @@ TEST(ExitCodes, EachWayARunEndsGivesTheDocumentedCode) {
     EXPECT_EQ(cli::ExitCodeOf(outcome), code) << upgrade::OutcomeName(outcome);
   }
   EXPECT_NE(cli::ExitCodeOf(WizardOutcome::None), 0) << "a run that names no end never succeeds";
-  EXPECT_EQ(static_cast<int>(cli::ExitCodeOfSignal(SIGHUP)), 129);
-  EXPECT_EQ(static_cast<int>(cli::ExitCodeOfSignal(SIGINT)), 130);
-  EXPECT_EQ(static_cast<int>(cli::ExitCodeOfSignal(SIGTERM)), 143);
+  // The numbers POSIX gives the signals: SIGHUP 1, SIGINT 2, SIGTERM 15.
+  EXPECT_EQ(static_cast<int>(cli::ExitCodeOfSignal(1)), 129);
+  EXPECT_EQ(static_cast<int>(cli::ExitCodeOfSignal(2)), 130);
+  EXPECT_EQ(static_cast<int>(cli::ExitCodeOfSignal(15)), 143);
   const std::string help = cli::ExitCodeHelp();
   for (const char* line :
        {"\n    0  upgraded", "\n    5  transfer abandoned",
@@ -82,36 +80,6 @@ TEST(Progress, LineEstimateAndDurations) {
   sample = {2, 100, 124, 124, 0, 16s};
   EXPECT_EQ(cli::ProgressLine(sample),
             "application 100%  block 124/124  retransmissions 0  0:16 elapsed, about 0:00 left");
-}
-
-class PortArgument : public ::testing::Test {
- protected:
-  PortArgument() {
-    char pattern[] = "/tmp/aisfw-port-XXXXXX";
-    folder_ = mkdtemp(pattern);
-  }
-  ~PortArgument() override { std::filesystem::remove_all(folder_); }
-  std::filesystem::path folder_;
-};
-
-TEST_F(PortArgument, NamesPathsAndStableLinks) {
-  namespace fs = std::filesystem;
-  EXPECT_TRUE(cli::ResolvePortArgument("auto").automatic);
-  EXPECT_EQ(cli::ResolvePortArgument("ttyUSB0").name, "ttyUSB0");
-  EXPECT_EQ(cli::ResolvePortArgument("/dev/ttyUSB7").name, "ttyUSB7")
-      << "a device straight under /dev is named as the port list names it";
-  // A by-id link leads to its adapter's device.
-  fs::create_symlink("/dev/null", folder_ / "usb-FTDI_FT232R_A1-if00-port0");
-  EXPECT_EQ(cli::ResolvePortArgument((folder_ / "usb-FTDI_FT232R_A1-if00-port0").string()).name,
-            "null");
-  // Any other device keeps its path, followed through its links.
-  std::ofstream(folder_ / "pty");
-  fs::create_symlink(folder_ / "pty", folder_ / "link");
-  EXPECT_EQ(cli::ResolvePortArgument((folder_ / "link").string()).name, (folder_ / "pty").string());
-  // A link that leads nowhere stays as typed, so the error names it.
-  fs::create_symlink(folder_ / "gone", folder_ / "dangling");
-  EXPECT_EQ(cli::ResolvePortArgument((folder_ / "dangling").string()).name,
-            (folder_ / "dangling").string());
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(MemoryLineTest, DataThenHangUpReachTheMainThreadInOrder) {
     events.push_back("rx " + bytes);
   };
   port_.OnError = [&](TThreadComm&, std::int32_t errors) {
-    events.push_back(errors & CE_HANGUP ? "hangup" : "error");
+    events.push_back(errors & kCeHangUp ? "hangup" : "error");
   };
   Open();
   line_->SendToHost("last words");

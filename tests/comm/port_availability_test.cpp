@@ -19,6 +19,7 @@
 #include "comm/comm.h"
 #include "comm/port_enumeration.h"
 #include "comm/port_holders.h"
+#include "comm/sysfs_ports.h"
 #include "tests/comm/held_port.h"
 #include "tests/comm/pty_pair.h"
 #include "tests/temp_folder.h"

@@ -1,6 +1,7 @@
-// Port enumeration on a made-up sysfs tree and on real pseudo-terminals.
-// Nothing here opens a port that enumeration found on this machine: ttyS0
-// may be its console.
+// Port enumeration on Linux: a made-up sysfs tree, real pseudo-terminals and
+// the kernel's device events. Nothing here opens a port that enumeration
+// found on this machine: ttyS0 may be its console. The lists themselves are
+// in port_lists_test.cpp.
 
 #include "comm/port_enumeration.h"
 
@@ -20,6 +21,9 @@
 
 #include "comm/comm.h"
 #include "comm/hotplug_monitor.h"
+#include "comm/hotplug_netlink.h"
+#include "comm/sysfs_ports.h"
+#include "comm/system_ports.h"
 #include "tests/comm/pty_pair.h"
 #include "tests/temp_folder.h"
 
@@ -129,17 +133,10 @@ TEST_F(SysfsTree, AListThatCannotBeReadKeepsThePreviousOne) {
   EXPECT_EQ(lists.PresentPorts, std::vector<std::string>{"ttyUSB0"});
 }
 
-TEST(PortNames, SortByPrefixThenNumber) {
-  const std::vector<std::pair<std::string, std::string>> less = {
-      {"ttyS2", "ttyS10"},   {"ttyS9", "ttyS10"},   {"ttyACM3", "ttyS0"},
-      {"ttyS10", "ttyUSB0"}, {"ttyUSB", "ttyUSB0"}, {"/dev/pts/3", "ttyS0"},
-  };
-  for (const auto& [a, b] : less) {
-    EXPECT_TRUE(PortNameLess(a, b)) << a << " < " << b;
-    EXPECT_FALSE(PortNameLess(b, a)) << b << " < " << a;
-  }
+TEST(PortNames, AreDevicesUnderDev) {
   EXPECT_EQ(PortDevicePath("ttyUSB0"), "/dev/ttyUSB0");
   EXPECT_EQ(PortDevicePath("/dev/pts/4"), "/dev/pts/4");
+  EXPECT_EQ(PortDisplayName("ttyUSB0"), "/dev/ttyUSB0");
 }
 
 // Enumeration of given pseudo-terminals through the real trial open.
@@ -178,53 +175,6 @@ TEST(AvailablePorts, APortHeldByAnotherOpenerIsPresentButNotAvailable) {
   user.SetDeviceName(free.SlavePath());
   user.Open();
   EXPECT_TRUE(user.Connected());
-}
-
-struct RecordingView final : PortListView {
-  void SelectBaudEntry(int index) override { calls.push_back("baud " + std::to_string(index)); }
-  void ClearPortList() override { calls.push_back("clear"); }
-  void AddPortItem(const std::string& text) override { calls.push_back("add " + text); }
-  void SelectPortItem(int index) override { calls.push_back("select " + std::to_string(index)); }
-  void SetPortText(const std::string& text) override { calls.push_back("text " + text); }
-  std::vector<std::string> calls;
-};
-
-TEST(FillPortList, ListsThePresentPortsOrNA) {
-  RecordingView view;
-  FillPortList({{"ttyS0", "ttyUSB1"}, {}}, view);
-  EXPECT_EQ(view.calls,
-            (std::vector<std::string>{"baud 5", "clear", "add ttyS0", "add ttyUSB1", "select 0"}));
-
-  view.calls.clear();
-  GivenPorts none;
-  PortLists lists{{"ttyUSB0"}, {"ttyUSB0"}};
-  RebuildPortLists(none, lists, view);  // the adapter was unplugged
-  EXPECT_TRUE(lists.AvailablePorts.empty());
-  EXPECT_EQ(view.calls, (std::vector<std::string>{"baud 5", "clear", "add N/A", "text N/A"}));
-}
-
-TEST(Hotplug, ARescanReportsAChangedListOnTheMainThread) {
-  LoopDispatcher loop;
-  GivenPorts ports;
-  ports.list = {"ttyUSB0"};
-  int changes = 0;
-  {
-    HotplugMonitor monitor(
-        loop, ports, [&] { ++changes; }, HotplugMonitor::Mode::Rescan, 20ms);
-    ASSERT_EQ(monitor.ActiveMode(), HotplugMonitor::Mode::Rescan);
-    loop.RunUntil([] { return false; }, 100ms);
-    EXPECT_EQ(changes, 0);  // the same list is no change
-    {
-      std::lock_guard lock(ports.mutex);
-      ports.list.push_back("ttyACM0");
-    }
-    ASSERT_TRUE(loop.RunUntil([&] { return changes == 1; }, 10s));
-    std::lock_guard lock(ports.mutex);
-    ports.list.clear();
-  }
-  loop.RunPending();  // a change seen just before the monitor went
-  loop.RunUntil([] { return false; }, 60ms);
-  EXPECT_EQ(changes, 1);
 }
 
 // A kernel device event: NUL-separated fields.

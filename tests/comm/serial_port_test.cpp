@@ -16,6 +16,8 @@
 
 #include "comm/comm.h"
 #include "comm/line_speed.h"
+#include "comm/port_access_posix.h"
+#include "comm/system_ports.h"
 #include "tests/comm/pty_pair.h"
 #include "tests/temp_folder.h"
 
@@ -243,7 +245,7 @@ TEST_F(SerialPort, HangUpOfTheOtherEndIsReportedOnceAndCloseReturns) {
 
   pty_.CloseMaster();
   ASSERT_TRUE(loop_.RunUntil([&] { return !errors.empty(); }, kDeadline));
-  EXPECT_TRUE(errors[0] & CE_HANGUP);
+  EXPECT_TRUE(errors[0] & kCeHangUp);
   // Quiet from then on: no event after event, and no spinning wait.
   const int eventsAtHangUp = comStatEvents;
   EXPECT_LT(CpuTimeWhileWaiting(loop_, 500ms), 150ms);

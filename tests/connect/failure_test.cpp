@@ -1,8 +1,7 @@
 // Every way a run can fail, each with its exact message, the state the
 // wizard is left in, and a successful upgrade in the same process after it.
 
-#include <unistd.h>
-
+#include "files/open_file.h"
 #include "tests/connect/wizard_fixture.h"
 
 namespace wizard_test {
@@ -52,7 +51,7 @@ void KernelOnly(WizardTest& t) {
 }
 
 void DamageBlockFour(const std::filesystem::path& image) {
-  std::FILE* f = std::fopen(image.c_str(), "r+b");
+  std::FILE* f = files::OpenFile(image, "r+b");
   std::fseek(f, 263 * 3 + 10, SEEK_SET);  // a code byte of block 4
   std::fputc(0x5A ^ 0xFF, f);
   std::fclose(f);

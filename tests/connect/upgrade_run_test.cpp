@@ -2,6 +2,7 @@
 // of the upgrade page, read off what the window shows.
 
 #include "tests/connect/wizard_fixture.h"
+#include "tests/temp_folder.h"
 
 namespace wizard_test {
 namespace {
@@ -191,8 +192,8 @@ TEST_F(WizardTest, EachPartCountsItsOwnCountdown) {
 // The images come from the program's folder, the catalogue from the current
 // folder: two folders, each with a Bin of its own.
 TEST_F(WizardTest, TheCatalogueIsReadFromTheCurrentFolderAndTheImagesFromTheProgramFolder) {
-  char pattern[] = "/tmp/aisfw-current-XXXXXX";
-  const std::filesystem::path current = mkdtemp(pattern);
+  const TempFolder currentFolder;
+  const std::filesystem::path& current = currentFolder.Path();
   std::filesystem::create_directories(current / "Bin");
   std::ofstream(current / "Bin/Firmware.csv") << "Bin\\App_702.SBIN,C7.0.2\n";
   std::ofstream(folder_ / "Bin/Firmware.csv") << "Bin\\App_702.SBIN,P7.0.2\n";
@@ -206,7 +207,6 @@ TEST_F(WizardTest, TheCatalogueIsReadFromTheCurrentFolderAndTheImagesFromTheProg
   ASSERT_TRUE(rig_->RunUntil([&] { return Finished(); }, 600'000));
   EXPECT_EQ(rig_->Device("ttyV0")->Transponder().ReceivedPart(2), Image(702));
   rig_.reset();
-  std::filesystem::remove_all(current);
 }
 
 // The same setup gives the same run, byte for byte, both log panes included.

@@ -3,7 +3,6 @@
 // folder, and the reading helpers the end-to-end tests share.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 
 #include "firmware/image_writer.h"
 #include "harness/virtual_rig.h"
+#include "tests/temp_folder.h"
 
 namespace wizard_test {
 
@@ -28,8 +28,7 @@ inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
 class WizardTest : public ::testing::Test {
  public:
   WizardTest() {
-    char pattern[] = "/tmp/aisfw-wizard-XXXXXX";
-    folder_ = mkdtemp(pattern);
+    folder_ = temp_.Path();
     std::string error;
     if (!firmware::WriteSampleFirmware(folder_, error)) ADD_FAILURE() << error;
     rig_ = std::make_unique<harness::VirtualRig>(harness::RigOptions{folder_, {}});
@@ -97,6 +96,7 @@ class WizardTest : public ::testing::Test {
            device.ReceivedPart(2) == Image(application);
   }
 
+  TempFolder temp_;
   std::filesystem::path folder_;
   std::unique_ptr<harness::VirtualRig> rig_;
 };

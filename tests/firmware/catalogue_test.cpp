@@ -4,12 +4,13 @@
 #include "firmware/catalogue.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/temp_folder.h"
 
 namespace firmware {
 namespace {
@@ -32,11 +33,7 @@ TEST(ApplicationImageNumber, FollowsTheLanguageDigits) {
 
 class Catalogue : public ::testing::Test {
  protected:
-  Catalogue() {
-    char pattern[] = "/tmp/aisfw-catalogue-XXXXXX";
-    path_ = std::filesystem::path(mkdtemp(pattern)) / "Firmware.csv";
-  }
-  ~Catalogue() override { std::filesystem::remove_all(path_.parent_path()); }
+  Catalogue() : path_(folder_.Path() / "Firmware.csv") {}
 
   void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
   // The version LookUpVersion gives for `image`, or `before` when it leaves
@@ -48,6 +45,7 @@ class Catalogue : public ::testing::Test {
     return out.data();
   }
 
+  TempFolder folder_;
   std::filesystem::path path_;
 };
 
@@ -57,10 +55,11 @@ TEST_F(Catalogue, TakesTheColumnAfterTheFirstCommaOfTheFirstMatchingLine) {
     const char* version;
   };
   const Row rows[] = {
-      {"Bin/App_702.SBIN,V2.31\n", "V2.31\n"},       // the caller cuts the line end
-      {"Bin\\App_702.SBIN,V2.31\r\n", "V2.31\r\n"},  // written on the other kind of system
-      {"Bin/App_702.SBIN,,V1.0\n", "V1.0\n"},        // empty columns are skipped
-      {"Bin/App_702.SBIN,V1.0,2015\n", "V1.0"},      // up to the next comma
+      {"Bin/App_702.SBIN,V2.31\n", "V2.31\n"},     // the caller cuts the line end
+      {"Bin\\App_702.SBIN,V2.31\r\n", "V2.31\n"},  // written on Windows: CR LF is one line end
+      {"Bin/App_702.SBIN,V2\r3\n", "V2\r3\n"},     // a CR alone is text
+      {"Bin/App_702.SBIN,,V1.0\n", "V1.0\n"},      // empty columns are skipped
+      {"Bin/App_702.SBIN,V1.0,2015\n", "V1.0"},    // up to the next comma
       {"Old\\Bin\\App_702.SBIN,V0.9\nBin/App_702.SBIN,V1\n",
        "V0.9\n"},  // anywhere in the line; first wins
       {"Bin/App_701.SBIN,V1\nBin/App_702.SBIN,V2\n", "V2\n"},
@@ -82,6 +81,15 @@ TEST_F(Catalogue, ALongLineIsReadInPiecesOfNinetyNine) {
         ",Bin/App_704.SBIN,V8\n");
   EXPECT_EQ(Look("Bin/App_703.SBIN"), "V7\n");       // the second piece of the first line
   EXPECT_EQ(Look("Bin/App_704.SBIN"), "unchanged");  // cut in two: neither piece names it
+}
+
+// The catalogue reads the same on every system: CR LF is one character of a
+// piece, as a text read on Windows counts it, so a line of 98 characters
+// and its CR LF is one piece and the version keeps no CR.
+TEST_F(Catalogue, CrLfIsOneCharacterOfAPiece) {
+  Write(std::string(79, 'x') + "Bin/App_702.SBIN,V9\r\nBin/App_703.SBIN,V3\r\n");
+  EXPECT_EQ(Look("Bin/App_702.SBIN"), "V9\n");
+  EXPECT_EQ(Look("Bin/App_703.SBIN"), "V3\n");
 }
 
 TEST_F(Catalogue, TheVersionFollowsTheFirstCommaWhereverThePathStands) {

@@ -162,9 +162,9 @@ TEST(Validation, RewindsAndResetsOnEveryCall) {
 }
 
 TEST(Validation, AReadErrorIsNoFormatFault) {
-  // A folder opens for reading, but every read of it fails.
+  // A folder opens for reading on POSIX, but every read of it fails.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> folder(std::fopen("/", "rb"), std::fclose);
-  ASSERT_NE(folder, nullptr);
+  if (folder == nullptr) GTEST_SKIP() << "this system does not open a folder as a file";
   std::string text;
   std::uint32_t blocks = 0, sum = 0;
   EXPECT_FALSE(ValidateImage(folder.get(), blocks, sum, [&](const std::string& t) { text = t; }));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "files/open_file.h"
 #include "firmware/code_block.h"
 #include "firmware/image_validation.h"
 #include "tests/temp_folder.h"
@@ -54,7 +55,7 @@ TEST_F(SampleFolder, HoldsFiveValidImagesAndTheirCatalogue) {
   ASSERT_TRUE(WriteSampleFirmware(dir_, error)) << error;
   for (int n = kKernelImage; n <= kLastApplicationImage; ++n) {
     const fs::path path = dir_ / ImagePath(n);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = files::OpenFile(path, "rb");
     ASSERT_NE(f, nullptr) << path;
     std::uint32_t blocks = 0, sum = 0;
     EXPECT_TRUE(ValidateImage(f, blocks, sum, nullptr)) << path;

@@ -178,7 +178,7 @@ TEST(SimProgram, AHangUpLetsItsLastAnswerReachTheHostFirst) {
   // The answer to block 2 first, then the hang-up.
   ASSERT_TRUE(loop.RunUntil([&] { return !errors.empty(); }, kDeadline));
   EXPECT_EQ(lines.replies, (std::vector<long>{1, 2}));
-  EXPECT_TRUE(errors.front() & comm::CE_HANGUP);
+  EXPECT_TRUE(errors.front() & comm::kCeHangUp);
   port.Close();
   EXPECT_EQ(sim.Wait(kDeadline).value_or(-1), 0);
 }

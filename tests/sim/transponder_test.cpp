@@ -2,7 +2,6 @@
 // conversation, and what each fault makes the device answer.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "sim/idle_traffic.h"
 #include "tests/sim/scripted_host.h"
 #include "tests/sim/sim_test_support.h"
+#include "tests/temp_folder.h"
 
 namespace sim {
 namespace {
@@ -26,12 +26,7 @@ using testing::SmallImage;
 
 class TransponderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("aisfw-sim-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = temp_.Path(); }
 
   // Probe, information block twice, and the part request: what the tool
   // does before a transfer.
@@ -47,6 +42,7 @@ class TransponderTest : public ::testing::Test {
     ASSERT_EQ(host.WaitReply(3), part);
   }
 
+  TempFolder temp_;
   fs::path dir_;
 };
 

@@ -166,8 +166,9 @@ TEST_F(AisChainTest, ForgetsTheDecodedMessageWhenCleared) {
 // The machine's local date, as the default clock should give it.
 std::tuple<int, int, int> Today() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  // std::localtime, not the clock's own call: a fact to hold it against
+  // (one thread here, so its shared result is safe).
+  const std::tm local = *std::localtime(&now);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 

@@ -3,14 +3,13 @@
 
 #include "upgrade/sequencer.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "firmware/image_validation.h"
 #include "firmware/image_writer.h"
+#include "tests/temp_folder.h"
 #include "tests/upgrade/engine_bench.h"
 
 namespace upgrade_test {
@@ -20,11 +19,7 @@ using upgrade::Stage;
 
 class SequencerTest : public EngineBench {
  protected:
-  SequencerTest() {
-    char pattern[] = "/tmp/aisfw-sequencer-XXXXXX";
-    folder_ = mkdtemp(pattern);
-  }
-  ~SequencerTest() override { std::filesystem::remove_all(folder_); }
+  SequencerTest() : folder_(temp_.Path()) {}
 
   void SetUp() override { OpenPort(); }
 
@@ -95,6 +90,7 @@ class SequencerTest : public EngineBench {
     Receive(Sentence("PZLX,R,DBG,104," + std::to_string(value) + ",,,,,,"));
   }
 
+  TempFolder temp_;
   std::filesystem::path folder_;
   std::vector<std::uint8_t> image_;
   upgrade::WizardState state_;

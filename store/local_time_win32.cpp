@@ -1,0 +1,13 @@
+// Windows: localtime_s, which keeps no state between calls.
+
+#include "store/local_clock.h"
+
+namespace store {
+
+std::tm LocalTimeOf(std::time_t seconds) {
+  std::tm local{};
+  localtime_s(&local, &seconds);
+  return local;
+}
+
+}  // namespace store

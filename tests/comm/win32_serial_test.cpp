@@ -1,0 +1,131 @@
+// Windows: the serial layer's answers that need no device, run under Wine:
+// the open of a port that is not there or is no serial port, the system's
+// error codes as the kinds the user reads, the device notices, and the
+// window's device-change messages. A whole upgrade through a COM port is
+// tests/windows/wine_end_to_end.sh.
+
+#include <windows.h>
+// After <windows.h>:
+#include <dbt.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <string>
+
+#include "comm/comm.h"
+#include "comm/hotplug_monitor.h"
+#include "comm/hotplug_win32.h"
+#include "comm/memory_serial.h"
+#include "comm/port_errors.h"
+
+namespace comm {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Win32SerialPort, APortThatIsNotThereLeavesThePortClosedWithAReason) {
+  LoopDispatcher loop;
+  TComm port(loop);
+  for (const char* name : {"COM250", "\\\\.\\COM251"}) {
+    port.SetDeviceName(name);
+    port.Open();  // raises nothing
+    EXPECT_FALSE(port.Connected()) << name;
+    EXPECT_EQ(port.LastOpenError().Kind, PortErrorKind::NoSuchDevice) << name;
+    EXPECT_NE(port.LastOpenError().Message.find("No such serial port: COM25"), std::string::npos)
+        << port.LastOpenError().Message;
+    EXPECT_EQ(port.Write("x", 1), -1);
+  }
+}
+
+// NUL opens, but has no line settings: no serial port.
+TEST(Win32SerialPort, ADeviceWithoutLineSettingsIsNoSerialPort) {
+  LoopDispatcher loop;
+  TComm port(loop);
+  port.SetDeviceName("NUL");
+  port.Open();
+  EXPECT_FALSE(port.Connected());
+  EXPECT_EQ(port.LastOpenError().Kind, PortErrorKind::NotASerialPort)
+      << port.LastOpenError().Message;
+}
+
+TEST(Win32PortErrors, TheSystemsCodesBecomeTheKindsTheUserReads) {
+  struct Row {
+    DWORD code;
+    PortErrorKind kind;
+    const char* says;
+  };
+  const Row rows[] = {
+      {ERROR_FILE_NOT_FOUND, PortErrorKind::NoSuchDevice,
+       "No such serial port: COM7 does not exist"},
+      {ERROR_DEVICE_NOT_CONNECTED, PortErrorKind::NoSuchDevice, "has been unplugged"},
+      // A COM port open in another program answers "access denied".
+      {ERROR_ACCESS_DENIED, PortErrorKind::Busy,
+       "Serial port COM7 is busy: it is held by another program"},
+      {ERROR_SHARING_VIOLATION, PortErrorKind::Busy, "Close that program"},
+      {740, PortErrorKind::PermissionDenied, "administrator"},  // elevation required
+      {ERROR_INVALID_FUNCTION, PortErrorKind::NotASerialPort, "COM7 is not a serial port"},
+      {ERROR_GEN_FAILURE, PortErrorKind::Other, "reinstall its driver"},
+      {ERROR_DEVICE_REMOVED, PortErrorKind::Other, "Plug the adapter in again"},
+      {ERROR_NOT_ENOUGH_MEMORY, PortErrorKind::Other, "(Windows error 8)"},
+  };
+  for (const Row& row : rows) {
+    const PortError error = DescribeOpenError("COM7", static_cast<int>(row.code));
+    EXPECT_EQ(error.Kind, row.kind) << row.code;
+    EXPECT_EQ(error.Code, static_cast<int>(row.code));
+    EXPECT_NE(error.Message.find(row.says), std::string::npos) << error.Message;
+  }
+}
+
+// The notices (a window of their own on a thread of their own) or the
+// rescan that replaces them: either way the monitor stops when destroyed.
+TEST(Win32Hotplug, TheMonitorStartsAndStops) {
+  LoopDispatcher loop;
+  MemoryPorts ports;
+  auto stopped = std::async(std::launch::async, [&] {
+    HotplugMonitor monitor(
+        loop, ports, [] {}, HotplugMonitor::Mode::KernelEvents, 20ms);
+    std::this_thread::sleep_for(50ms);
+  });
+  EXPECT_EQ(stopped.wait_for(30s), std::future_status::ready);
+}
+
+// A device-change message as the window receives it.
+struct Broadcast {
+  DEV_BROADCAST_DEVICEINTERFACE_W header{};
+  explicit Broadcast(DWORD type, const GUID& guid = kComPortInterface) {
+    header.dbcc_size = sizeof header;
+    header.dbcc_devicetype = type;
+    header.dbcc_classguid = guid;
+  }
+  LPARAM Param() const { return reinterpret_cast<LPARAM>(&header); }
+};
+
+TEST(Win32Hotplug, ArrivalsAndRemovalsOfPortsAreDeviceChanges) {
+  const GUID keyboard = {
+      0x884b96c3, 0x56ef, 0x11d1, {0xbc, 0x8c, 0x00, 0xa0, 0xc9, 0x14, 0x05, 0xdd}};
+  struct Row {
+    WPARAM event;
+    Broadcast message;
+    bool change;
+  };
+  const Row rows[] = {
+      {DBT_DEVICEARRIVAL, Broadcast(DBT_DEVTYP_DEVICEINTERFACE), true},
+      {DBT_DEVICEREMOVECOMPLETE, Broadcast(DBT_DEVTYP_DEVICEINTERFACE), true},
+      {DBT_DEVICEARRIVAL, Broadcast(DBT_DEVTYP_DEVICEINTERFACE, kPortsSetupClass), true},
+      {DBT_DEVICEARRIVAL, Broadcast(DBT_DEVTYP_PORT), true},
+      {DBT_DEVICEQUERYREMOVE, Broadcast(DBT_DEVTYP_DEVICEINTERFACE), false},
+      {DBT_DEVICEARRIVAL, Broadcast(DBT_DEVTYP_DEVICEINTERFACE, keyboard), false},
+      {DBT_DEVICEARRIVAL, Broadcast(DBT_DEVTYP_VOLUME), false},
+  };
+  int i = 0;
+  for (const Row& row : rows) {
+    EXPECT_EQ(IsPortDeviceChange(row.event, row.message.Param()), row.change) << "row " << i;
+    ++i;
+  }
+  EXPECT_FALSE(IsPortDeviceChange(DBT_DEVICEARRIVAL, 0));
+}
+
+}  // namespace
+}  // namespace comm
