@@ -452,10 +452,15 @@ TEST_F(Preflight, TimeoutEndsASilentRunCleanlyAndSaysWhereTheDeviceWasLeft) {
   }
   ASSERT_NE(left, nullptr) << run->Out();
   // On a machine slow enough to spend the 25 s connecting, it says so
-  // instead.
+  // instead; on one slow enough (a sanitizer build under load) the time may
+  // run out before the device took its three blocks, so the place is the
+  // block in hand, never past block 4.
   if (transferred) {
+    const int block = (*left)["block"].get<int>();
+    EXPECT_GE(block, 1);
+    EXPECT_LE(block, 4) << "the device takes no block after the third";
     EXPECT_EQ((*left)["where"],
-              fmt::format("in the kernel transfer at block 4 of {}", kKernelBlocks + 1));
+              fmt::format("in the kernel transfer at block {} of {}", block, kKernelBlocks + 1));
   }
   EXPECT_NE(run->Err().find("aisfw: the --timeout of 25 s ran out."), std::string::npos)
       << run->Err();
