@@ -106,8 +106,15 @@ TEST_F(UpgradeCommand, AutomaticBaudFindsTheDeviceAt9600AndReportsInJsonLines) {
   EXPECT_TRUE(std::regex_search(trace, stamped)) << trace.substr(0, 2000);
   EXPECT_NE(trace.find(" RX [END OF STATIC DATA]"), std::string::npos);
   EXPECT_NE(trace.find(" TX $PTPS,040,"), std::string::npos);
-  EXPECT_NE(trace.find(fmt::format(" TX [block 1/{}, 263 bytes]", Blocks(Image(700)))),
-            std::string::npos);
+  // Block 1 goes out at the first transfer tick: during the device's
+  // countdown, and again when the countdown ends, or only then when the
+  // countdown ends first. Which of the two is a matter of the tick's phase.
+  const std::regex firstBlock(
+      fmt::format(R"( TX \[block 1/{}(, the part restarted)?, 263 bytes\])", Blocks(Image(700))));
+  EXPECT_TRUE(std::regex_search(trace, firstBlock)) << trace.substr(0, 4000);
+  EXPECT_NE(trace.find(fmt::format(" TX [block 2/{}, 263 bytes]", Blocks(Image(700)))),
+            std::string::npos)
+      << trace.substr(0, 4000);
   EXPECT_EQ(trace.find("C0DE"), std::string::npos) << "block bytes are not dumped";
 }
 
