@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "cli/json_line.h"
 #include "cli/port_argument.h"
 #include "cli/preflight.h"
+#include "cli/scan_report.h"
 #include "cli/terminal_input.h"
 #include "comm/comm_types.h"
 #include "connect/connection.h"
@@ -120,7 +122,17 @@ bool UpgradeSession::Prepare(std::string& error) {
   automatic_ = port.automatic || options_.baud == "auto";
   portName_ = port.name;
   if (port.automatic) {
-    ports_ = std::make_unique<comm::SysfsPortEnumerator>();
+    // AISFW_SYSTEM_ROOT: the port list read from another tree (its
+    // sys/class/tty and proc/consoles), so that a scan can be shown a
+    // machine of one's own instead of touching this one's ports.
+    const char* root = std::getenv("AISFW_SYSTEM_ROOT");
+    if (root != nullptr && root[0] == '/') {
+      const fs::path tree(root);
+      ports_ = std::make_unique<comm::SysfsPortEnumerator>(tree / "sys/class/tty", nullptr,
+                                                           tree / "proc/consoles");
+    } else {
+      ports_ = std::make_unique<comm::SysfsPortEnumerator>();
+    }
   } else {
     auto single =
         std::make_unique<SinglePortEnumerator>(port.name, comm::MakeSystemSerialPlatform());
@@ -298,6 +310,10 @@ void UpgradeSession::Trying(const upgrade::ConnectionPoint& point) {
   } else if (!options_.quiet) {
     console_.Out(fmt::format("Trying {} at {} baud", Shown(point.port), point.baud));
   }
+}
+
+void UpgradeSession::PortsScanned(const std::vector<upgrade::ScannedPort>& ports) {
+  scanned_ = ports;
 }
 
 void UpgradeSession::Connected(const upgrade::ConnectionPoint& point) {
@@ -718,6 +734,9 @@ int UpgradeSession::Finish(bool interrupted) {
   if (interrupted || exit == ExitCode::TransferAbandoned || exit == ExitCode::DeviceFailure) {
     PrintWhereLeft(interrupted, outcome);
   }
+  if (scanned_ && !options_.json) {
+    for (const std::string& line : ScanReportLines(*scanned_)) console_.Err(line);
+  }
   if (code != 0 && !interrupted) {
     std::string hint;
     if (outcome == WizardOutcome::ForceDeclined) {
@@ -753,6 +772,7 @@ int UpgradeSession::Finish(bool interrupted) {
                   {"exit_code", code},
                   {"meaning", meaning}};
     if (end_ && !end_->message.empty() && !interrupted) event["message"] = OneLine(end_->message);
+    if (scanned_) event["ports"] = ScanReportJson(*scanned_);
     Emit(std::move(event));
   }
   return code;
