@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "cli/platform.h"
 #include "cli/port_argument.h"
 #include "cli/preflight.h"
+#include "cli/scan_report.h"
 #include "cli/terminal_input.h"
 #include "comm/comm_types.h"
 #include "comm/system_ports.h"
@@ -116,7 +118,15 @@ bool UpgradeSession::Prepare(std::string& error) {
   automatic_ = port.automatic || options_.baud == "auto";
   portName_ = port.name;
   if (port.automatic) {
-    ports_ = comm::MakeSystemPortEnumerator();
+    // AISFW_SYSTEM_ROOT: the port list read from another tree (its
+    // sys/class/tty and proc/consoles), so that a scan can be shown a
+    // machine of one's own instead of touching this one's ports.
+    const char* root = std::getenv("AISFW_SYSTEM_ROOT");
+    if (root != nullptr && root[0] == '/') {
+      ports_ = comm::MakeSystemPortEnumerator(fs::path(root));
+    } else {
+      ports_ = comm::MakeSystemPortEnumerator();
+    }
   } else {
     auto single =
         std::make_unique<SinglePortEnumerator>(port.name, comm::MakeSystemSerialPlatform());
@@ -294,6 +304,10 @@ void UpgradeSession::Trying(const upgrade::ConnectionPoint& point) {
   } else if (!options_.quiet) {
     console_.Out(fmt::format("Trying {} at {} baud", Shown(point.port), point.baud));
   }
+}
+
+void UpgradeSession::PortsScanned(const std::vector<upgrade::ScannedPort>& ports) {
+  scanned_ = ports;
 }
 
 void UpgradeSession::Connected(const upgrade::ConnectionPoint& point) {
@@ -714,6 +728,9 @@ int UpgradeSession::Finish(bool interrupted) {
   if (interrupted || exit == ExitCode::TransferAbandoned || exit == ExitCode::DeviceFailure) {
     PrintWhereLeft(interrupted, outcome);
   }
+  if (scanned_ && !options_.json) {
+    for (const std::string& line : ScanReportLines(*scanned_)) console_.Err(line);
+  }
   if (code != 0 && !interrupted) {
     std::string hint;
     if (outcome == WizardOutcome::ForceDeclined) {
@@ -749,6 +766,7 @@ int UpgradeSession::Finish(bool interrupted) {
                   {"exit_code", code},
                   {"meaning", meaning}};
     if (end_ && !end_->message.empty() && !interrupted) event["message"] = OneLine(end_->message);
+    if (scanned_) event["ports"] = ScanReportJson(*scanned_);
     Emit(std::move(event));
   }
   return code;

@@ -59,6 +59,7 @@ class UpgradeSession final : public upgrade::WizardView, public upgrade::WizardE
 
   // upgrade::WizardEvents
   void Trying(const upgrade::ConnectionPoint& point) override;
+  void PortsScanned(const std::vector<upgrade::ScannedPort>& ports) override;
   void Connected(const upgrade::ConnectionPoint& point) override;
   void DeviceRead(const upgrade::DeviceIdentity& device) override;
   void QuestionReady(const upgrade::VersionQuestion& question) override;
@@ -114,6 +115,8 @@ class UpgradeSession final : public upgrade::WizardView, public upgrade::WizardE
   std::optional<upgrade::DeviceIdentity> device_;
   std::optional<upgrade::VersionQuestion> question_;
   std::optional<upgrade::RunEnd> end_;
+  // The automatic scan found no device: what it made of each port.
+  std::optional<std::vector<upgrade::ScannedPort>> scanned_;
   bool questionShown_ = false;
   bool infoShown_ = false;
   bool notConfirmed_ = false;   // no terminal to ask and no --yes

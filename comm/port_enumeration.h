@@ -10,7 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "comm/port_errors.h"
+
 namespace comm {
+
+// A program that has a port open.
+struct PortUser {
+  int pid = 0;
+  std::string program;  // as the system names it: any bytes
+};
+
+// Why a present port is not free for an exclusive open now: the kind and
+// the message of its error (Kind None: it is free after all), and for a
+// held port the programs that hold it, as far as the system tells.
+struct PortRefusal {
+  PortError error;
+  std::vector<PortUser> holders;
+};
 
 class PortEnumerator {
  public:
@@ -24,6 +40,12 @@ class PortEnumerator {
   // automatic scan would write its probes into it. Typed by name it still
   // opens.
   virtual bool IsConsole(const std::string& /*name*/) { return false; }
+  // Why `name` is not free, for a port that OpensExclusively refused. A
+  // check only, like OpensExclusively. Without a look of its own an
+  // enumerator cannot tell (Kind Other, no message).
+  virtual PortRefusal WhyNotFree(const std::string& /*name*/) {
+    return {{PortErrorKind::Other, 0, ""}, {}};
+  }
 };
 
 // The two lists the main window keeps.

@@ -2,9 +2,17 @@
 
 #include "comm/sysfs_ports.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <sstream>
 
+#include "comm/port_holders.h"
 #include "comm/system_ports.h"
 #include "files/input_file.h"
 
@@ -64,6 +72,39 @@ bool SysfsPortEnumerator::IsConsole(const std::string& name) {
     }
   }
   return false;
+}
+
+PortRefusal SysfsPortEnumerator::WhyNotFree(const std::string& name) {
+  const std::string path = PortDevicePath(name);
+  PortRefusal refusal;
+  for (const pid_t pid : SearchHolders(path).holders) {
+    if (pid == getpid()) continue;
+    files::InputFile in("/proc/" + std::to_string(pid) + "/comm");
+    std::string program;
+    std::getline(in, program);
+    refusal.holders.push_back({static_cast<int>(pid), program});
+  }
+  if (!refusal.holders.empty()) {
+    refusal.error = BusyError(path);
+    return refusal;
+  }
+  // Nobody seen with it open: the open itself says why (the user's rights,
+  // a device gone), or another user's program holds its lock or flag.
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    refusal.error = DescribeOpenError(path, errno);
+    return refusal;
+  }
+  termios tio{};
+  int exclusive = 0;
+  if (tcgetattr(fd, &tio) != 0) {
+    refusal.error = DescribeOpenError(path, errno);
+  } else if ((ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) ||
+             flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    refusal.error = BusyError(path);
+  }
+  close(fd);  // the lock, when taken, goes with the descriptor
+  return refusal;
 }
 
 std::vector<std::string> ConsoleNames(std::istream& procConsoles) {

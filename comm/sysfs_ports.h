@@ -27,6 +27,8 @@ class SysfsPortEnumerator final : public PortEnumerator {
   // The platform's side-effect-free check (SerialPlatform::IsFree).
   bool OpensExclusively(const std::string& name) override;
   bool IsConsole(const std::string& name) override;
+  // The holders first (comm::SearchHolders), then what a trial open says.
+  PortRefusal WhyNotFree(const std::string& name) override;
   // A path to list among the present ports (a pseudo-terminal, say).
   void AddExtraPort(const std::string& path);
 

@@ -4,6 +4,7 @@
 // (system_ports_posix.cpp, system_ports_win32.cpp); the hot-plug notice
 // (hotplug_monitor.h) picks its system's source the same way.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,10 @@ namespace comm {
 // The system's present ports and their trial opens: sysfs on Linux, SetupAPI
 // (with the SERIALCOMM registry list as its fallback) on Windows.
 std::unique_ptr<PortEnumerator> MakeSystemPortEnumerator();
+// The same, reading the system's tables under `root` instead of `/` (on
+// Linux its sys/class/tty and proc/consoles), so that a test can show a
+// scan a machine of its own. Windows has no such tree and lists its own.
+std::unique_ptr<PortEnumerator> MakeSystemPortEnumerator(const std::filesystem::path& root);
 
 // The name a port is listed and shown by, for a name the user typed:
 // COM3 for com3 or \\.\COM3 on Windows; the name as typed on POSIX (ttyUSB0,

@@ -9,6 +9,11 @@ std::unique_ptr<PortEnumerator> MakeSystemPortEnumerator() {
   return std::make_unique<SysfsPortEnumerator>();
 }
 
+std::unique_ptr<PortEnumerator> MakeSystemPortEnumerator(const std::filesystem::path& root) {
+  return std::make_unique<SysfsPortEnumerator>(root / "sys/class/tty", nullptr,
+                                               root / "proc/consoles");
+}
+
 std::string PortListName(const std::string& typed) { return typed; }
 
 std::string PortDevicePath(const std::string& name) {

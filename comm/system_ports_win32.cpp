@@ -27,6 +27,10 @@ std::unique_ptr<PortEnumerator> MakeSystemPortEnumerator() {
   return std::make_unique<WindowsPortEnumerator>();
 }
 
+std::unique_ptr<PortEnumerator> MakeSystemPortEnumerator(const std::filesystem::path& /*root*/) {
+  return std::make_unique<WindowsPortEnumerator>();
+}
+
 std::string PortListName(const std::string& typed) { return ComPortListName(typed); }
 
 std::string PortDevicePath(const std::string& name) { return ComPortDevicePath(name); }

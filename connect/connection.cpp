@@ -1,5 +1,6 @@
 #include "connect/connection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace connect {
@@ -62,7 +63,74 @@ void ConnectionProcedure::ShowTrial(const std::string& port, int baudEntry) {
       comm::BaudRateValue(BaudIndexTable[static_cast<std::size_t>(baudEntry)]);
   screen_.SetText(Control::EditAutoDetectComPort, port);
   screen_.SetText(Control::EditAutoDetectBaudRate, std::to_string(baud));
+  TriedPort(port).rates.push_back(baud);
   ending_.Events().Trying({port, baud});
+}
+
+upgrade::ScannedPort& ConnectionProcedure::TriedPort(const std::string& port) {
+  const auto found = std::find_if(tried_.begin(), tried_.end(),
+                                  [&](const upgrade::ScannedPort& p) { return p.port == port; });
+  if (found != tried_.end()) return *found;
+  tried_.push_back({port, upgrade::ScanVerdict::NoAnswer, "", {}, {}});
+  return tried_.back();
+}
+
+namespace {
+
+upgrade::ScanVerdict VerdictOf(comm::PortErrorKind kind) {
+  switch (kind) {
+    case comm::PortErrorKind::Busy:
+      return upgrade::ScanVerdict::Held;
+    case comm::PortErrorKind::PermissionDenied:
+      return upgrade::ScanVerdict::NoPermission;
+    default:
+      return upgrade::ScanVerdict::OpenFailed;
+  }
+}
+
+}  // namespace
+
+void ConnectionProcedure::RecordOpenFailure(const std::string& port) {
+  upgrade::ScannedPort& tried = TriedPort(port);
+  if (!openFailure_.empty()) {
+    tried.verdict = upgrade::ScanVerdict::OpenFailed;
+    tried.reason = openFailure_;
+    return;
+  }
+  const comm::PortError error = port_.LastOpenError();
+  tried.verdict = VerdictOf(error.Kind);
+  tried.reason = error.Message;
+  if (tried.verdict == upgrade::ScanVerdict::Held)
+    tried.holders = enumerator_.WhyNotFree(port).holders;
+}
+
+// In the order of the port list: a port passed over says why (asked now,
+// when it is told), a port tried what came of it.
+std::vector<upgrade::ScannedPort> ConnectionProcedure::ScanReport() {
+  std::vector<upgrade::ScannedPort> report;
+  for (const std::string& name : lists_.PresentPorts) {
+    const auto tried = std::find_if(tried_.begin(), tried_.end(),
+                                    [&](const upgrade::ScannedPort& p) { return p.port == name; });
+    if (tried != tried_.end()) {
+      report.push_back(*tried);
+      continue;
+    }
+    if (std::find(lists_.AvailablePorts.begin(), lists_.AvailablePorts.end(), name) !=
+        lists_.AvailablePorts.end()) {
+      continue;  // listed for the scan, which ended before it came to it
+    }
+    upgrade::ScannedPort skipped{name, upgrade::ScanVerdict::Console, "", {}, {}};
+    if (!enumerator_.IsConsole(name)) {
+      comm::PortRefusal refusal = enumerator_.WhyNotFree(name);
+      skipped.verdict = VerdictOf(refusal.error.Kind);
+      skipped.reason = refusal.error.Kind == comm::PortErrorKind::None
+                           ? "It was not free when the ports were listed; it is free now."
+                           : refusal.error.Message;
+      skipped.holders = std::move(refusal.holders);
+    }
+    report.push_back(std::move(skipped));
+  }
+  return report;
 }
 
 void ConnectionProcedure::SetStatus(std::string_view text) {
@@ -151,6 +219,7 @@ void ConnectionProcedure::OpenPortClick() {
       return;
     }
   } else {
+    tried_.clear();
     RebuildPortLists();
     SelectPortItem(0);
     if (lists_.AvailablePorts.empty()) {
@@ -227,6 +296,7 @@ void ConnectionProcedure::StepConnecting() {
       if (count == 0) {
         screen_.SetTimer(TimerId::Timer1, false);
         state_.ConnectFailed = true;
+        ending_.Events().PortsScanned(ScanReport());
         ending_.EndRun(WizardOutcome::NoPorts,
                        "All serial ports are occupied or no existing!     ");
         if (state_.ContinueDown) ClickOpenPort();
@@ -235,6 +305,7 @@ void ConnectionProcedure::StepConnecting() {
     }
     if (tick > DetectTimeoutTicks) {
       screen_.SetTimer(TimerId::Timer1, false);
+      ending_.Events().PortsScanned(ScanReport());
       ending_.EndRun(WizardOutcome::DetectFailed, "Serial port detecting failed.",
                      upgrade::EndBox::Error, "Warning");
       if (state_.ContinueDown) ClickOpenPort();
@@ -359,6 +430,7 @@ void ConnectionProcedure::AutoDetectStep() {
     AutoPortIndex = 0;
     AutoBaudIndex = kDefaultBaudEntry;
     OpenPortAt(BaudIndexTable[kDefaultBaudEntry], lists_.AvailablePorts.front());
+    if (!port_.Connected()) RecordOpenFailure(lists_.AvailablePorts.front());
     return;
   }
   if (tick % 4 == 1) {
@@ -369,7 +441,9 @@ void ConnectionProcedure::AutoDetectStep() {
     if (AutoBaudIndex == kDefaultBaudEntry) {
       if (++AutoPortIndex >= static_cast<std::int32_t>(lists_.AvailablePorts.size()))
         AutoPortIndex = 0;
-      ReopenPortAt(lists_.AvailablePorts[static_cast<std::size_t>(AutoPortIndex)]);
+      const std::string& next = lists_.AvailablePorts[static_cast<std::size_t>(AutoPortIndex)];
+      ReopenPortAt(next);
+      if (!port_.Connected()) RecordOpenFailure(next);
       ClearMarkers();
     }
     ShowTrial(state_.ChosenPort, AutoBaudIndex);

@@ -114,6 +114,12 @@ class ConnectionProcedure final : public upgrade::WizardOperations {
   void SetVersionControlsVisible(bool visible);
   void ClearMarkers();
   std::string OpenFailureReason() const;
+  // The automatic scan's record of each port it tries: the rates, and why
+  // an open failed. Told with the ports it passed over when it finds no
+  // device.
+  void RecordOpenFailure(const std::string& port);
+  upgrade::ScannedPort& TriedPort(const std::string& port);
+  std::vector<upgrade::ScannedPort> ScanReport();
 
   upgrade::WizardState& state_;
   upgrade::WizardScreen& screen_;
@@ -125,10 +131,11 @@ class ConnectionProcedure final : public upgrade::WizardOperations {
   upgrade::WatcherActions& watcherActions_;
   upgrade::RunEnding& ending_;
 
-  std::vector<std::string> portItems_;  // the port list's entries as last filled
-  std::string openFailure_;             // why the last open failed, beyond LastOpenError
-  int indicatorFrame_ = 0;              // TimerConnection's tag
-  int blinkCounter_ = 0;                // LabelConnectionStatus's tag
+  std::vector<std::string> portItems_;       // the port list's entries as last filled
+  std::string openFailure_;                  // why the last open failed, beyond LastOpenError
+  std::vector<upgrade::ScannedPort> tried_;  // this run's automatic scan, in order
+  int indicatorFrame_ = 0;                   // TimerConnection's tag
+  int blinkCounter_ = 0;                     // LabelConnectionStatus's tag
   bool frameDownward_ = true;
 };
 

@@ -6,6 +6,9 @@
 // handlers it needs; the others do nothing.
 //
 //   Trying          the automatic scan opened a port at a rate
+//   PortsScanned    the automatic scan found no device: each port it passed
+//                   over or tried, and why it gave up on it (just before
+//                   RunEnded)
 //   Connected       the device answered on a port at a rate
 //   DeviceRead      the information block was read twice: the device is
 //                   identified when both readings agree
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/port_enumeration.h"
 #include "upgrade/device_info.h"
 #include "upgrade/quiet_notice.h"
 #include "upgrade/wizard_state.h"
@@ -47,6 +51,25 @@ struct RunEnd {
 struct ConnectionPoint {
   std::string port;
   std::uint32_t baud = 0;
+};
+
+// What the automatic scan made of a port.
+enum class ScanVerdict : std::uint8_t {
+  Console,       // a console of the system: skipped by rule
+  Held,          // another program holds it
+  NoPermission,  // the user may not open it
+  OpenFailed,    // it could not be opened
+  NoAnswer,      // it opened, but no device answered at any rate tried
+};
+
+struct ScannedPort {
+  std::string port;
+  ScanVerdict verdict = ScanVerdict::NoAnswer;
+  // The system's words: the holder, the group to join, the error. Empty
+  // for a console and for no answer. Not escaped.
+  std::string reason;
+  std::vector<comm::PortUser> holders;  // Held: the programs, as far as the system tells
+  std::vector<std::uint32_t> rates;     // the rates tried, in order
 };
 
 // The device's two readings of its information block.
@@ -91,6 +114,7 @@ class WizardEvents {
  public:
   virtual ~WizardEvents() = default;
   virtual void Trying(const ConnectionPoint& point) { (void)point; }
+  virtual void PortsScanned(const std::vector<ScannedPort>& ports) { (void)ports; }
   virtual void Connected(const ConnectionPoint& point) { (void)point; }
   virtual void DeviceRead(const DeviceIdentity& device) { (void)device; }
   virtual void QuestionReady(const VersionQuestion& question) { (void)question; }
@@ -105,6 +129,7 @@ class EventRecorder : public WizardEvents {
  public:
   enum class Kind : std::uint8_t {
     Trying,
+    PortsScanned,
     Connected,
     DeviceRead,
     QuestionReady,
@@ -117,6 +142,10 @@ class EventRecorder : public WizardEvents {
   void Trying(const ConnectionPoint& point) override {
     order.push_back(Kind::Trying);
     trials.push_back(point);
+  }
+  void PortsScanned(const std::vector<ScannedPort>& ports) override {
+    order.push_back(Kind::PortsScanned);
+    scans.push_back(ports);
   }
   void Connected(const ConnectionPoint& point) override {
     order.push_back(Kind::Connected);
@@ -162,6 +191,7 @@ class EventRecorder : public WizardEvents {
 
   std::vector<Kind> order;
   std::vector<ConnectionPoint> trials;
+  std::vector<std::vector<ScannedPort>> scans;
   std::vector<ConnectionPoint> connections;
   std::vector<DeviceIdentity> devices;
   std::vector<VersionQuestion> questions;

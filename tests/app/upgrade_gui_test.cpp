@@ -186,9 +186,11 @@ class UpgradeGuiTest final : public QObject {
     QVERIFY2(overall->value() >= 9 && overall->value() <= 11,
              qPrintable(QString::number(overall->value())));
     const QString sent = Find<QPlainTextEdit>("MemoTX")->toPlainText();
-    QVERIFY2(
-        sent.contains(QRegularExpression(R"(\d\d:\d\d:\d\d\.\d\d\d \[block 1/25, 263 bytes\])")),
-        qPrintable(sent.right(400)));
+    // Block 1 is sent during the countdown and again at its end, or only at
+    // its end when the countdown ends before the first transfer tick.
+    QVERIFY2(sent.contains(QRegularExpression(
+                 R"(\d\d:\d\d:\d\d\.\d\d\d \[block 1/25(, the part restarted)?, 263 bytes\])")),
+             qPrintable(sent.right(400)));
 
     boxes_->Answer(QMessageBox::Cancel);
     Find<QAbstractButton>("SpeedButtonExit")->click();

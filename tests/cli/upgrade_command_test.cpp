@@ -106,8 +106,15 @@ TEST_F(UpgradeCommand, AutomaticBaudFindsTheDeviceAt9600AndReportsInJsonLines) {
   EXPECT_TRUE(std::regex_search(trace, stamped)) << trace.substr(0, 2000);
   EXPECT_NE(trace.find(" RX [END OF STATIC DATA]"), std::string::npos);
   EXPECT_NE(trace.find(" TX $PTPS,040,"), std::string::npos);
-  EXPECT_NE(trace.find(fmt::format(" TX [block 1/{}, 263 bytes]", Blocks(Image(700)))),
-            std::string::npos);
+  // Block 1 goes out at the first transfer tick: during the device's
+  // countdown, and again when the countdown ends, or only then when the
+  // countdown ends first. Which of the two is a matter of the tick's phase.
+  const std::regex firstBlock(
+      fmt::format(R"( TX \[block 1/{}(, the part restarted)?, 263 bytes\])", Blocks(Image(700))));
+  EXPECT_TRUE(std::regex_search(trace, firstBlock)) << trace.substr(0, 4000);
+  EXPECT_NE(trace.find(fmt::format(" TX [block 2/{}, 263 bytes]", Blocks(Image(700)))),
+            std::string::npos)
+      << trace.substr(0, 4000);
   EXPECT_EQ(trace.find("C0DE"), std::string::npos) << "block bytes are not dumped";
 }
 
@@ -471,6 +478,49 @@ TEST_F(UpgradeCommand, MonitorDecodesWhatThePortSays) {
       Aisfw({"monitor", "--port", (folder_ / "no-such-port").string(), "--seconds", "1"});
   EXPECT_EQ(missing->Wait(10s), 2);
   EXPECT_NE(missing->Err().find("No such serial port"), std::string::npos) << missing->Err();
+}
+
+// --port auto on a machine with no device: the system's own text, then each
+// port and why the scan passed it over, escaped, and the same in the JSON
+// outcome line. The machine is a tree of the test's own (AISFW_SYSTEM_ROOT),
+// so no port of this one is touched: its console by rule, a port whose
+// device has gone, and one whose name carries a terminal control.
+TEST_F(UpgradeCommand, AutomaticScanWithNoDeviceSaysWhatItSkippedAndWhy) {
+  const fs::path root = folder_ / "machine";
+  const std::string gone = "ttyAISFW9";
+  const std::string odd = "ttyAISFW\x1b[2J";
+  for (const std::string& name : {std::string("ttyS0"), gone, odd})
+    fs::create_directories(root / "sys/class/tty" / name / "device");
+  fs::create_directories(root / "proc");
+  std::ofstream(root / "proc/consoles") << "ttyS0                -W- (EC p a)    4:64\n";
+  setenv("AISFW_SYSTEM_ROOT", root.c_str(), 1);
+  auto plain = Aisfw({"upgrade", "--port", "auto", "--yes", "--bin", BinFolder()});
+  auto json = Aisfw({"upgrade", "--port", "auto", "--yes", "--json", "--bin", BinFolder()});
+  unsetenv("AISFW_SYSTEM_ROOT");
+
+  ASSERT_EQ(plain->Wait(kRunLimit), 2) << plain->Out() << plain->Err();
+  const std::string& err = plain->Err();
+  const std::size_t told = err.find("All serial ports are occupied or no existing!");
+  ASSERT_NE(told, std::string::npos) << err;
+  const std::size_t console = err.find("\n  ttyS0: skipped: a console of the system");
+  const std::size_t missing = err.find("\n  " + gone + ": could not be opened: ");
+  EXPECT_NE(console, std::string::npos) << err;
+  EXPECT_NE(missing, std::string::npos) << err;
+  EXPECT_GT(console, told) << "after the system's own text";
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << "escaped: " << err;
+
+  ASSERT_EQ(json->Wait(kRunLimit), 2) << json->Out() << json->Err();
+  const Json end = JsonEvents(json->Out()).back();
+  EXPECT_EQ(end["event"], "outcome");
+  EXPECT_EQ(end["outcome"], "no-ports");
+  ASSERT_TRUE(end["ports"].is_array()) << end;
+  std::map<std::string, Json> byPort;
+  for (const Json& p : end["ports"]) byPort[p["port"]] = p;
+  EXPECT_EQ(byPort["ttyS0"]["verdict"], "console") << end;
+  EXPECT_TRUE(byPort["ttyS0"]["reason"].is_null()) << end;
+  EXPECT_EQ(byPort[gone]["verdict"], "open-failed") << end;
+  EXPECT_TRUE(byPort[gone]["reason"].is_string()) << end;
+  EXPECT_EQ(byPort[odd]["verdict"], "open-failed") << end;
 }
 
 }  // namespace
