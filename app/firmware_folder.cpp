@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "files/open_file.h"
 #include "firmware/catalogue.h"
 #include "firmware/image_validation.h"
 #include "text/display_text.h"
@@ -30,12 +31,12 @@ using State = CatalogueEntry::State;
 State CheckImage(const fs::path& path, std::uint32_t& blocks, std::string& problem) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
-    problem = "not found: " + path.string();
+    problem = "not found: " + files::PathToUtf8(path);
     return State::Missing;
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = files::OpenFile(path, "rb");
   if (file == nullptr) {
-    problem = "cannot be opened: " + path.string();
+    problem = "cannot be opened: " + files::PathToUtf8(path);
     return State::Invalid;
   }
   std::uint32_t sum = 0;
