@@ -102,6 +102,9 @@ class TForm1 final : public upgrade::WizardView {
   void DrawButton(const DRAWITEMSTRUCT& item, int id);
   void DrawPicture(const DRAWITEMSTRUCT& item, int id);
   void CopyBackdrop(HDC dc, HWND child);
+  // What is behind each control's text, at its darkest: the colour its
+  // text is kept readable on.
+  void FindBackdrops();
   HBRUSH ColourFor(HDC dc, HWND child);
 
   // The core, made for the firmware folder (again when it changes).
@@ -143,6 +146,7 @@ class TForm1 final : public upgrade::WizardView {
   upgrade::SystemWizardClock clock_;
 
   std::array<Binding, upgrade::kControlCount> controls_{};
+  std::array<layout::Rgb, upgrade::kControlCount> behind_{};
   std::array<bool, upgrade::kTimerCount> timerOn_{};
   std::array<HWND, 2> logPanes_{};
   std::array<std::deque<std::wstring>, 2> logLines_{};

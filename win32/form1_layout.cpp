@@ -6,6 +6,7 @@
 // After <windows.h>:
 #include <commctrl.h>
 
+#include "layout/contrast.h"
 #include "win32/control_ids.h"
 #include "win32/form1.h"
 #include "win32/wide_text.h"
@@ -232,6 +233,42 @@ void TForm1::BuildControls() {
   BuildLogPanes();
   BuildMenu();
   PaintBackdrop();
+  FindBackdrops();
+}
+
+void TForm1::FindBackdrops() {
+  for (const layout::Place& place : layout::kPlaces) {
+    layout::Rgb& behind = behind_[static_cast<std::size_t>(place.control)];
+    switch (place.region) {
+      case Region::Header:
+        behind = layout::kHeaderFade;  // its darkest
+        break;
+      case Region::Page:
+      case Region::ModePage:
+        behind =
+            place.control == Control::LabelConnectionStatus ? kIndicatorFill : layout::kPageColour;
+        break;
+      case Region::StatusBar:
+        behind = layout::kSkyBlue;
+        break;
+      case Region::Panel: {
+        // On the background picture, or over the pages: the darkest pixel
+        // under the text (the texts are dark).
+        const layout::Rect r = layout::InClient(place.region, place.rect);
+        behind = {255, 255, 255};
+        for (int y = r.y; y < r.Bottom(); ++y) {
+          for (int x = r.x; x < r.Right(); ++x) {
+            const COLORREF c = GetPixel(backdrop_, x, y);
+            const layout::Rgb pixel{GetRValue(c), GetGValue(c), GetBValue(c)};
+            if (layout::RelativeLuminance(pixel) < layout::RelativeLuminance(behind)) {
+              behind = pixel;
+            }
+          }
+        }
+        break;
+      }
+    }
+  }
 }
 
 void TForm1::BuildLogPanes() {
@@ -382,7 +419,7 @@ void TForm1::DrawLabel(const DRAWITEMSTRUCT& item, int id) {
   const RECT box = item.rcItem;
   if (const layout::Extra* extra = ExtraOf(id)) {
     SelectObject(dc, Font(extra->font));
-    SetTextColor(dc, Ref(extra->colour));
+    SetTextColor(dc, Ref(layout::ReadableOn(extra->colour, layout::kPageColour)));
     DrawAligned(dc, WindowText(item.hwndItem), box, extra->align, false);
     return;
   }
@@ -406,6 +443,7 @@ void TForm1::DrawLabel(const DRAWITEMSTRUCT& item, int id) {
                 static_cast<std::uint8_t>((state.colour >> 8) & 0xFF),
                 static_cast<std::uint8_t>((state.colour >> 16) & 0xFF)};
     }
+    colour = layout::ReadableOn(colour, behind_[static_cast<std::size_t>(place.control)]);
     SelectObject(dc, Font(place.font, place.control == Control::LabelZELOWeb));
     SetTextColor(dc, Ref(colour));
     DrawAligned(dc, WindowText(binding.window), box, place.align, place.wrap);
@@ -478,8 +516,11 @@ void TForm1::DrawPicture(const DRAWITEMSTRUCT& item, int id) {
     index = binding.state.value;
   }
   if (index < 0 || static_cast<std::size_t>(index) >= images->size()) return;
-  Gdiplus::Graphics g(dc);
-  g.DrawImage((*images)[static_cast<std::size_t>(index)].get(), 0, 0);
+  {
+    Gdiplus::Graphics g(dc);
+    g.DrawImage((*images)[static_cast<std::size_t>(index)].get(), 0, 0);
+  }
+  if (id == kLogoId) DrawCompanyWords(dc, Font(kCompanyNameFont), Font(kCompanyTagFont));
 }
 
 }  // namespace win32gui

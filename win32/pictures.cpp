@@ -174,24 +174,25 @@ std::vector<Image> CompanyImages() {
   Graphics g(logo.get());
   Smooth(g);
   DrawEmblem(g, 1, 1, 39);
-  // Arial where the system has it, else its sans-serif.
-  Gdiplus::FontFamily arial(L"Arial");
-  const Gdiplus::FontFamily* family = &arial;
-  if (arial.GetLastStatus() != Gdiplus::Ok) family = Gdiplus::FontFamily::GenericSansSerif();
-  Gdiplus::StringFormat bottom;
-  bottom.SetAlignment(Gdiplus::StringAlignmentNear);
-  bottom.SetLineAlignment(Gdiplus::StringAlignmentFar);
-  Gdiplus::Font word(family, 24, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
-  SolidBrush navy(Colour(kNavy));
-  g.DrawString(L"ZELO", -1, &word, RectF(46, 0, 104, 31), &bottom, &navy);
-  Gdiplus::StringFormat middle;
-  middle.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-  Gdiplus::Font tag(family, 8, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-  SolidBrush blue(Color(255, 0x24, 0x5E, 0x9C));
-  g.DrawString(L"MARINE ELECTRONICS", -1, &tag, RectF(47, 28, 103, 12), &middle, &blue);
   std::vector<Image> images;
   images.push_back(std::move(logo));
   return images;
+}
+
+void DrawCompanyWords(HDC dc, HFONT name, HFONT tag) {
+  SetBkMode(dc, TRANSPARENT);
+  const HGDIOBJ old = SelectObject(dc, name);
+  SetTextColor(dc, RGB(kNavy.r, kNavy.g, kNavy.b));
+  SetTextCharacterExtra(dc, 1);
+  RECT word{46, 0, 150, 31};
+  DrawTextW(dc, L"ZELO", -1, &word, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, tag);
+  SetTextCharacterExtra(dc, 0);
+  SetTextColor(dc, RGB(0x24, 0x5E, 0x9C));
+  RECT line{47, 28, 150, 40};
+  DrawTextW(dc, L"MARINE ELECTRONICS", -1, &line,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
 }
 
 std::vector<Image> ConnectToDeviceImages() {

@@ -30,8 +30,14 @@ inline constexpr layout::Rgb kIndicatorFill{0xFF, 0xFB, 0xF0};
 
 Gdiplus::Color Colour(layout::Rgb rgb, BYTE alpha = 255);
 
-// ImageList_Company: image 0 is the logo.
+// ImageList_Company: image 0 is the logo's emblem; its words are drawn over
+// it with the window's fonts (GDI+ finds only the fonts installed under
+// their own names, GDI the system's substitutes too).
 std::vector<Image> CompanyImages();
+void DrawCompanyWords(HDC dc, HFONT name, HFONT tag);
+// The words' fonts: pixels, bold.
+inline constexpr layout::Font kCompanyNameFont{24, true};
+inline constexpr layout::Font kCompanyTagFont{8, false};
 // ImageListConnectToDevice: image 4 idle, image 5 connecting (0 to 3
 // repeat the idle picture).
 std::vector<Image> ConnectToDeviceImages();
