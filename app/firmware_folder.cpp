@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
 
+#include "files/input_file.h"
 #include "files/open_file.h"
 #include "firmware/catalogue.h"
 #include "firmware/image_validation.h"
@@ -56,7 +56,7 @@ std::vector<fs::path> FirmwareFolderCandidates(const fs::path& programFolder,
 }
 
 bool HasCatalogue(const fs::path& folder) {
-  std::ifstream in(folder / kCatalogueName);
+  files::InputFile in(folder / kCatalogueName);
   std::error_code ec;
   return in.good() && fs::is_regular_file(folder / kCatalogueName, ec);
 }
@@ -79,7 +79,7 @@ FolderReport DescribeFirmwareFolder(const fs::path& folder) {
   FolderReport report;
   const fs::path catalogue = folder / kCatalogueName;
   if (!HasCatalogue(folder)) return report;
-  std::ifstream in(catalogue, std::ios::binary);
+  files::InputFile in(catalogue);
   std::string head(kCatalogueReadLimit, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));

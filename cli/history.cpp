@@ -17,7 +17,6 @@
 #include "cli/option_checks.h"
 #include "cli/platform.h"
 #include "cli/upgrade_session.h"
-#include "connect/wizard.h"
 #include "files/open_file.h"
 #include "store/local_clock.h"
 #include "text/display_text.h"
@@ -30,14 +29,6 @@ namespace fs = std::filesystem;
 // A history line holds a port path and three device texts of at most 80
 // bytes each; anything longer is no line this program wrote.
 constexpr std::size_t kMaxHistoryLine = 8192;
-
-// A device text as the information block left it: up to its line end.
-std::string DeviceText(const char* text, std::size_t capacity) {
-  std::string value(text, strnlen(text, capacity));
-  const std::size_t end = value.find_first_of("\r\n");
-  if (end != std::string::npos) value.erase(end);
-  return value;
-}
 
 Json OrNull(const std::string& text) { return text.empty() ? Json() : Json(text); }
 
@@ -162,19 +153,10 @@ bool AppendHistory(const fs::path& file, const HistoryEntry& entry, std::string&
   return AppendLine(file, JsonLine(line) + "\n", error);
 }
 
-void RecordUpgradeRun(const UpgradeOptions& options, connect::Wizard& wizard,
-                      upgrade::WizardOutcome outcome, int exitCode, Console& console) {
+void RecordUpgradeRun(const UpgradeOptions& options, HistoryEntry entry, Console& console) {
   if (options.mode != UpgradeOptions::Mode::Upgrade) return;
-  const upgrade::DeviceInfoRecord& device = wizard.DeviceInfo().Records[0];
-  const upgrade::TransferState& transfer = wizard.Transfer();
-  HistoryEntry entry;
   entry.time = store::LocalTimeIso8601(std::time(nullptr));
-  entry.port = wizard.Port().DeviceName().empty() ? options.port : wizard.Port().DeviceName();
-  entry.serial = DeviceText(device.serialNumber, sizeof device.serialNumber);
-  entry.running = DeviceText(transfer.CurrentVersion, sizeof transfer.CurrentVersion);
-  entry.offered = DeviceText(transfer.NewVersion, sizeof transfer.NewVersion);
-  entry.outcome = upgrade::OutcomeName(outcome);
-  entry.exitCode = exitCode;
+  if (entry.port.empty()) entry.port = options.port;
   const fs::path file = HistoryFile();
   std::string error = "no home folder to keep it in";
   if (file.empty() || !AppendHistory(file, entry, error)) {

@@ -5,12 +5,15 @@
 // line settings a port is given back with, a line at the wrong rate, and
 // the upgrade history.
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <pty.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -23,8 +26,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr auto kRunLimit = 90s;
-
 std::vector<Json> JsonLines(const std::string& text) {
   std::vector<Json> objects;
   std::istringstream in(text);
@@ -34,15 +35,6 @@ std::vector<Json> JsonLines(const std::string& text) {
     if (!object.is_discarded()) objects.push_back(std::move(object));
   }
   return objects;
-}
-
-bool PortLeftExclusive(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return true;
-  int exclusive = 0;
-  ioctl(fd, TIOCGEXCL, &exclusive);
-  close(fd);
-  return exclusive != 0;
 }
 
 // A process that holds `path` open as a program left running would, named
@@ -159,7 +151,8 @@ TEST_F(SerialCommands, EveryCommandNamesTheLiveHolder) {
   EXPECT_EQ(doctor->Wait(20s), 2);
   EXPECT_NE(doctor->Out().find("held by " + named), std::string::npos) << doctor->Out();
   auto upgrade = Aisfw({"upgrade", "--port", simulator_->Port(), "--yes", "--bin", BinFolder()});
-  upgrade->Wait(kRunLimit);
+  EXPECT_EQ(upgrade->Wait(kRunLimit), 2);
+  EXPECT_NE(upgrade->Err().find("is in use by " + named), std::string::npos) << upgrade->Err();
   EXPECT_EQ(upgrade->Err().find("unknown (pid"), std::string::npos) << upgrade->Err();
   EXPECT_FALSE(ReceivedAny());
 }
@@ -268,7 +261,7 @@ TEST_F(SerialCommands, HistoryKeepsEveryUpgradeRun) {
   EXPECT_EQ(runs[0]["new"], TestVersion(702));
   EXPECT_EQ(runs[0]["outcome"], "finished");
   EXPECT_EQ(runs[0]["exit_code"], 0);
-  EXPECT_EQ(runs[1]["outcome"], "declined");
+  EXPECT_EQ(runs[1]["outcome"], "not-confirmed") << "no terminal and no --yes: nobody declined";
   EXPECT_EQ(runs[1]["exit_code"], 7);
   EXPECT_TRUE(std::regex_match(runs[0]["time"].get<std::string>(),
                                std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
@@ -285,7 +278,7 @@ TEST_F(SerialCommands, HistoryKeepsEveryUpgradeRun) {
   auto last = Aisfw({"history", "-n", "1", "--json"});
   last->Wait(10s);
   ASSERT_EQ(JsonLines(last->Out()).size(), 1u);
-  EXPECT_EQ(JsonLines(last->Out())[0]["outcome"], "declined");
+  EXPECT_EQ(JsonLines(last->Out())[0]["outcome"], "not-confirmed");
 }
 
 }  // namespace

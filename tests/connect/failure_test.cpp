@@ -106,7 +106,8 @@ TEST_P(FailureTest, EndsWithItsMessageLeavesNothingOpenAndTheNextRunWorks) {
   EXPECT_EQ(box.caption, f.caption);
   rig_->RunFor(3000);  // the next tick resets what the failure leaves
   EXPECT_EQ(View().Messages().size(), count) << View().Messages().back().box.text;
-  EXPECT_EQ(Core().State().Outcome, f.outcome);
+  ASSERT_EQ(Events().ends.size(), 1u) << "one end for one run";
+  EXPECT_EQ(Events().ends[0].outcome, f.outcome);
   EXPECT_EQ(Core().State().WizardStage, upgrade::Stage::Idle);
   EXPECT_EQ(View().Page(), f.page);
   EXPECT_FALSE(Core().Transfer().HoldsImage());
@@ -244,7 +245,7 @@ const Failure kFailures[] = {
      ManualThenYes, std::string("Too many transmission errors!\n") + kCheckCable, "Error",
      WizardOutcome::TransmissionErrors, Page::TabSheetFirmwareUpgrade, false, false,
      [](WizardTest& t) {
-       EXPECT_TRUE(t.View().QuietNotices().empty()) << "it answered all the time";
+       EXPECT_TRUE(t.Events().quietNotices.empty()) << "it answered all the time";
      }},
     // Asked for the application after the kernel, the device asks for the
     // kernel again: the run ends, saying so, with nothing of the application sent.

@@ -10,15 +10,18 @@
 #               same events with the same fields as aisfw upgrade --json on
 #               Linux against the third
 #   hangup      the far end goes away while the tool waits: exit 5 and
-#               "Serial port disconnected!"
+#               "Serial port disconnected!"; beside it, --timeout ends a run
+#               on a silent device: exit 124
 #   ctrl-c      SIGINT (Wine's Ctrl-C) in mid-transfer: exit 130, the port
 #               closed and where the device was left
 #   ports       the Ports class seeded in the registry: aisfw.exe ports lists
-#               COM5 with its USB facts; doctor --port COM5 passes
+#               COM5 with its USB facts and a built-in COM6; info --port auto
+#               finds the device on COM5; doctor --port COM5 passes
 #   commands    the other commands as on Linux: decode against the golden
 #               files (and standard input read as bytes), targets, validate
 #               and pack beside aisfw's own output, info and monitor against
-#               a simulator on COM5, history of the upgrades
+#               a simulator on COM5, history of the upgrades, a port that is
+#               not there refused before anything is sent
 # Not here: a second program holding the port (under Wine a second exclusive
 # CreateFile succeeds) and real USB adapters; a Windows machine shows those.
 #
@@ -160,20 +163,37 @@ case_upgrades() {
 
 case_hangup() {
   # The device falls silent at block 5; then its end of the line goes away
-  # (the simulator ends), while the tool waits and writes nothing.
+  # (the simulator ends), while the tool waits and writes nothing. Beside
+  # it, a device that falls silent at block 4 is waited for until --timeout
+  # ends the run.
   start_sim hangup COM5 --fault silent:5 || return
+  local hangup_sim=$sim_pid
+  start_sim timeout COM6 --fault silent:3 || return
   local err=$work/hangup/aisfw.err
   aisfw_exe "$work/hangup/aisfw.out" "$err" \
     upgrade --port COM5 --yes --bin "$(windows_path "$windows_bin/Bin")" &
   local run=$!
+  aisfw_exe "$work/timeout/aisfw.json" "$work/timeout/aisfw.err" \
+    upgrade --port COM6 --yes --json --timeout 25 --bin "$(windows_path "$windows_bin/Bin")" &
+  local timed_run=$!
   wait_for "$work/hangup/sim.log" "falls silent" 120 $run || fail "the simulator never fell silent"
   sleep 1
-  stop_sims "$sim_pid"
+  stop_sims "$hangup_sim"
   wait $run
   local code=$?
   [ $code -eq 5 ] || fail "exit $code, not 5: $(tail -3 "$err")"
   grep -q "Serial port disconnected!" "$err" || fail "no \"Serial port disconnected!\": $(tail -3 "$err")"
   grep -q "left in the kernel transfer at block" "$err" || fail "no word of where the device was left"
+
+  wait $timed_run
+  code=$?
+  err=$work/timeout/aisfw.err
+  [ $code -eq 124 ] || fail "--timeout: exit $code, not 124: $(tail -3 "$err")"
+  grep -q "aisfw: the --timeout of 25 s ran out." "$err" || fail "--timeout: not said: $(tail -3 "$err")"
+  [ "$(tail -1 "$work/timeout/aisfw.json" | tr -d '\r' | jq -r .outcome)" = timed-out ] ||
+    fail "--timeout: the outcome is not timed-out: $(tail -1 "$work/timeout/aisfw.json")"
+  tr -d '\r' <"$work/timeout/aisfw.json" | jq -e -s 'map(select(.event == "left")) | length == 1' \
+    >/dev/null || fail "--timeout: where the device was left is not told once"
 }
 
 case_ctrl_c() {
@@ -193,7 +213,8 @@ case_ctrl_c() {
 }
 
 case_ports() {
-  # An FTDI adapter on COM5 in the Ports class, as a Windows machine lists it.
+  # An FTDI adapter on COM5 and a built-in port COM6 in the Ports class, as
+  # a Windows machine lists them.
   local reg="$work/ports.reg"
   cat >"$reg" <<'REG'
 REGEDIT4
@@ -208,6 +229,17 @@ REGEDIT4
 
 [HKEY_LOCAL_MACHINE\System\CurrentControlSet\Enum\USB\VID_0403&PID_6001\AIS5SIM\Device Parameters]
 "PortName"="COM5"
+
+[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Enum\ROOT\PORTS\0000]
+"ClassGUID"="{4D36E978-E325-11CE-BFC1-08002BE10318}"
+"Class"="Ports"
+"FriendlyName"="Communications Port (COM6)"
+"DeviceDesc"="Communications Port"
+"Service"="Serial"
+"Mfg"="(Standard port types)"
+
+[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Enum\ROOT\PORTS\0000\Device Parameters]
+"PortName"="COM6"
 REG
   "$run_wine" "$wine_dir" regedit /S "$(windows_path "$reg")" </dev/null >/dev/null 2>&1 ||
     { fail "cannot seed the registry"; return; }
@@ -215,12 +247,23 @@ REG
   local out=$work/ports/ports.out err=$work/ports/ports.err
   aisfw_exe "$out" "$err" ports || fail "ports: exit $?"
   grep -q "^COM5  available" "$out" || fail "ports does not list COM5 as available: $(cat "$out")"
+  # No device is behind COM6 here: it is listed, from the registry, as one
+  # that does not open.
+  grep -A1 "^COM6  not available" "$out" | grep -q "driver   Serial" ||
+    fail "ports does not list the built-in COM6: $(cat "$out")"
   grep -q "0403:6001 FTDI USB Serial Port, serial number AIS5SIM" "$out" ||
     fail "ports does not give the adapter's facts: $(cat "$out")"
   out=$work/ports/ports.json
   aisfw_exe "$out" "$err" ports --json || fail "ports --json: exit $?"
   [ "$(jq -r 'select(.name == "COM5") | "\(.available) \(.vendor_id) \(.serial)"' "$out")" = \
     "true 0403 AIS5SIM" ] || fail "ports --json: $(cat "$out")"
+  # The automatic scan goes through that list: COM6 does not open, the
+  # device answers on COM5.
+  out=$work/ports/auto.out
+  aisfw_exe "$out" "$err" info --port auto --bin "$(windows_path "$windows_bin/Bin")" ||
+    fail "info --port auto: exit $?: $(tail -3 "$err")"
+  grep -q "Found the device on COM5 at 115200 baud" "$out" ||
+    fail "info --port auto: not found on COM5: $(tail -5 "$out")"
   out=$work/ports/doctor.out
   aisfw_exe "$out" "$err" doctor --port COM5 || fail "doctor --port COM5: exit $?: $(cat "$out")"
   grep -q "ok    its driver FTDIBUS runs it" "$out" || fail "doctor: no driver check: $(cat "$out")"
@@ -254,7 +297,7 @@ case_commands() {
   local dir=$work/commands corpus=$source_dir/tests/data/corpus/nmea
   mkdir -p "$dir"
   # Each receiver log decodes as its golden file says.
-  local log name
+  local log name code
   for log in "$corpus"/*.log; do
     name=$(basename "$log")
     aisfw_exe "$dir/$name.jsonl" "$dir/$name.err" decode "$(windows_path "$log")" ||
@@ -276,11 +319,19 @@ case_commands() {
   "$host_bin/aisfw" pack "$dir/code.bin" "$dir/linux.SBIN" >/dev/null
   cmp -s "$dir/packed.SBIN" "$dir/linux.SBIN" || fail "pack: the image differs from Linux's"
 
+  # A port that is not there is refused before anything is sent.
+  aisfw_exe "$dir/missing.out" "$dir/missing.err" upgrade --port COM9 --yes \
+    --bin "$(windows_path "$windows_bin/Bin")"
+  code=$?
+  [ $code -eq 2 ] || fail "upgrade --port COM9: exit $code, not 2: $(tail -3 "$dir/missing.err")"
+  grep -q "COM9 does not exist" "$dir/missing.err" ||
+    fail "upgrade --port COM9: $(tail -3 "$dir/missing.err")"
+
   # A device on COM5: read, then listened to.
   start_sim commands COM5 --quiet || return
   local out=$dir/info.out err=$dir/info.err
   aisfw_exe "$out" "$err" info --port COM5 --bin "$(windows_path "$windows_bin/Bin")"
-  local code=$?
+  code=$?
   [ $code -eq 0 ] || fail "info: exit $code: $(tail -3 "$err")"
   grep -q "^First reading: .*V1.0.0" "$out" || fail "info: no first reading: $(cat "$out")"
   grep -q "^Would install: " "$out" || fail "info: no version to install: $(cat "$out")"

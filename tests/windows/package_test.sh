@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# make package-windows: the zip holds aisfw.exe, the sample firmware and the
+# text on its use, and the program runs from the unpacked folder alone
+# under Wine (no DLL of the compiler's beside it: it is linked statically).
+#
+# usage: package_test.sh BUILD WINE_DIR SOURCE_DIR OBJDUMP
+set -uo pipefail
+build=$(realpath "$1") wine_dir=$2 source_dir=$(realpath "$3") objdump=$4
+fail() { echo "package-windows: $*" >&2; exit 1; }
+
+cmake --build "$build" --target package-windows >"$build/package-windows.log" 2>&1 ||
+  { tail -20 "$build/package-windows.log" >&2; fail "the target failed"; }
+zip=$(find "$build" -maxdepth 1 -name 'aisfw-*-win64.zip' | head -1)
+[ -n "$zip" ] || fail "no aisfw-<version>-win64.zip in $build"
+name=$(basename "$zip" .zip)
+
+work=$build/package-test
+rm -rf "$work" && mkdir -p "$work"
+(cd "$work" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
+folder=$work/$name
+expected="$name/Bin/App_700.SBIN $name/Bin/App_701.SBIN $name/Bin/App_702.SBIN $name/Bin/App_703.SBIN \
+$name/Bin/App_704.SBIN $name/Bin/Firmware.csv $name/README.txt $name/aisfw.exe"
+listed=$(cd "$work" && find "$name" -type f | sort | tr '\n' ' ')
+[ "$listed" = "$expected " ] || fail "the zip holds: $listed"
+
+# Only the system's own DLLs: the C++ library, libgcc and winpthread are in
+# the program.
+imports=$("$objdump" -p "$folder/aisfw.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
+for dll in $imports; do
+  case $dll in
+    kernel32.dll | advapi32.dll | msvcrt.dll | setupapi.dll | shell32.dll | user32.dll) ;;
+    *) fail "aisfw.exe needs $dll, which Windows does not have" ;;
+  esac
+done
+grep -q $'\r$' "$folder/README.txt" || fail "README.txt has no Windows line ends"
+grep -q "aisfw.exe upgrade --port COM3" "$folder/README.txt" || fail "README.txt does not say how to upgrade"
+
+# From the unpacked folder: the images beside the program, the catalogue in
+# the current folder.
+run="$source_dir/scripts/wine-run.sh"
+"$run" "$wine_dir" --start
+out=$(cd "$folder" && "$run" "$wine_dir" "$folder/aisfw.exe" --version </dev/null 2>&1 | tr -d '\r')
+[[ "$out" == "aisfw "[0-9]* ]] || fail "aisfw.exe --version said: $out"
+(cd "$folder" && "$run" "$wine_dir" "$folder/aisfw.exe" validate Bin/App_700.SBIN Bin/App_704.SBIN \
+  </dev/null >"$work/validate.out" 2>&1) || fail "the packed images do not validate: $(cat "$work/validate.out")"
+echo "package-windows: $(basename "$zip") holds aisfw.exe (needs $(echo $imports | tr ' ' ',')), Bin/, README.txt"
