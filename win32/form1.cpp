@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <utility>
 
 #include "app/firmware_folder.h"
 #include "comm/hotplug_win32.h"
 #include "comm/system_ports.h"
+#include "files/open_file.h"
 #include "text/display_text.h"
 #include "win32/control_ids.h"
 #include "win32/wide_text.h"
@@ -187,7 +187,7 @@ void TForm1::MakeCore() {
   wizard_.reset();
   for (bool& on : timerOn_) on = false;
   wizard_ = std::make_unique<connect::Wizard>(
-      connect::WizardSetup{dispatcher_, *ports_, *this, clock_, std::move(folders), nullptr});
+      connect::WizardSetup{dispatcher_, *ports_, *this, clock_, std::move(folders), nullptr, this});
   // Every control shows the core's state, including those it did not change.
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const auto control = static_cast<Control>(i);
@@ -566,9 +566,6 @@ void TForm1::TransferTick() {
   const app::TransferSnapshot before = app::Snapshot(*wizard_);
   wizard_->TimerUpgradeTimer();
   const app::TransferSnapshot after = app::Snapshot(*wizard_);
-  if (const auto line = app::SentBlockLine(before, after)) {
-    AppendLog(upgrade::LogPane::MemoTX, *line);
-  }
   if (after.stage < upgrade::StageNumber(Stage::Transfer)) return;
   // The application's size is read from its image as the kernel starts, so
   // the overall progress counts both parts from the first block.
@@ -580,6 +577,13 @@ void TForm1::TransferTick() {
   }
   progress_.Update(before, after, app::UpgradeProgress::Clock::now());
   ShowTransferDetails();
+}
+
+void TForm1::BlockSent(const upgrade::SentBlock& block) {
+  // Blocks are raw writes that the log panes do not see otherwise.
+  AppendLog(upgrade::LogPane::MemoTX, "[block " + std::to_string(block.block) + "/" +
+                                          std::to_string(block.total) + ", " +
+                                          std::to_string(block.bytes) + " bytes]");
 }
 
 void TForm1::ShowTransferDetails() {
@@ -630,7 +634,8 @@ void TForm1::OnCommand(int id, int code) {
       return;
     case Control::cbxComPort:
       if (code == CBN_EDITCHANGE) {
-        wizard_->cbxComPortChange(Narrow(WindowText(Bound(control).window)));
+        userPort_ = Narrow(WindowText(Bound(control).window));
+        wizard_->cbxComPortChange(*userPort_);
       } else if (code == CBN_SELCHANGE) {
         HWND list = Bound(control).window;
         const LRESULT entry = SendMessageW(list, CB_GETCURSEL, 0, 0);
@@ -638,14 +643,15 @@ void TForm1::OnCommand(int id, int code) {
           std::wstring item(static_cast<std::size_t>(SendMessageW(list, CB_GETLBTEXTLEN, entry, 0)),
                             L'\0');
           SendMessageW(list, CB_GETLBTEXT, entry, reinterpret_cast<LPARAM>(item.data()));
-          wizard_->cbxComPortChange(Narrow(item));
+          userPort_ = Narrow(item);
+          wizard_->cbxComPortChange(*userPort_);
         }
       }
       return;
     case Control::cbxBaudRate:
       if (code == CBN_SELCHANGE) {
-        wizard_->cbxBaudRateChange(
-            static_cast<int>(SendMessageW(Bound(control).window, CB_GETCURSEL, 0, 0)));
+        userBaud_ = static_cast<int>(SendMessageW(Bound(control).window, CB_GETCURSEL, 0, 0));
+        wizard_->cbxBaudRateChange(*userBaud_);
       }
       return;
     default:
@@ -655,6 +661,7 @@ void TForm1::OnCommand(int id, int code) {
   switch (control) {
     case Control::SpeedButtonStart:
       wizard_->SpeedButtonStartClick();
+      KeepUserChoice();
       break;
     case Control::SpeedButtonCancel:
       wizard_->SpeedButtonCancelClick();
@@ -679,6 +686,7 @@ void TForm1::OnCommand(int id, int code) {
                                                   Control::RadioButtonConnectionModeAuto);
       Resync(Control::RadioButtonConnectionModeManual);
       Resync(Control::RadioButtonConnectionModeAuto);
+      if (control == Control::RadioButtonConnectionModeManual) KeepUserChoice();
       break;
     case Control::OpenPort:
       if (!wizard_->Port().Connected()) {
@@ -702,11 +710,34 @@ void TForm1::SyncLists() {
     return;
   }
   const std::string port = Narrow(WindowText(Bound(Control::cbxComPort).window));
-  if (port != screen.Text(Control::cbxComPort)) wizard_->cbxComPortChange(port);
+  if (port != screen.Text(Control::cbxComPort)) {
+    userPort_ = port;
+    wizard_->cbxComPortChange(port);
+  }
   const int baud =
       static_cast<int>(SendMessageW(Bound(Control::cbxBaudRate).window, CB_GETCURSEL, 0, 0));
   if (baud >= 0 && baud != screen.State(Control::cbxBaudRate).value) {
+    userBaud_ = baud;
     wizard_->cbxBaudRateChange(baud);
+  }
+}
+
+void TForm1::KeepUserChoice() {
+  const Stage stage = wizard_->State().WizardStage;
+  if (stage != Stage::Idle && stage != Stage::Starting) return;
+  const upgrade::WizardScreen& screen = wizard_->Screen();
+  if (screen.State(Control::RadioButtonConnectionModeAuto).down) return;
+  if (userPort_ && !userPort_->empty() && screen.Text(Control::cbxComPort) != *userPort_) {
+    const auto& items = screen.State(Control::cbxComPort).items;
+    if (std::find(items.begin(), items.end(), *userPort_) != items.end()) {
+      wizard_->cbxComPortChange(*userPort_);
+      Resync(Control::cbxComPort);
+    }
+  }
+  const ControlState& baud = screen.State(Control::cbxBaudRate);
+  if (userBaud_ && *userBaud_ >= 0 && *userBaud_ < static_cast<int>(baud.items.size()) &&
+      baud.value != *userBaud_) {
+    wizard_->cbxBaudRateChange(*userBaud_);
   }
 }
 
@@ -717,6 +748,7 @@ void TForm1::OnDeviceChange() {
   // core ignores the notice then).
   if (wizard_->Screen().CurrentPage() != upgrade::Page::TabSheetConnectDevice) return;
   wizard_->OnDeviceChange();
+  KeepUserChoice();
 }
 
 void TForm1::OpenMakerWebAddress() {
@@ -762,11 +794,15 @@ bool TForm1::SaveLogPanes(const std::filesystem::path& path, std::string& error)
   std::filesystem::path partial = path;
   partial += L".partial";
   {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    std::FILE* out = files::OpenFile(partial, "wb");
+    if (out == nullptr) {
+      error = "the file could not be made";
+      return false;
+    }
     const std::string bytes = Narrow(text);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    // Only a close that succeeded counts as written.
+    if (std::fclose(out) != 0 || !written) {
       error = "the file could not be written";
       std::error_code ec;
       std::filesystem::remove(partial, ec);

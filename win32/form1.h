@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -25,6 +26,7 @@
 #include "connect/wizard.h"
 #include "layout/form_layout.h"
 #include "upgrade/controls.h"
+#include "upgrade/wizard_events.h"
 #include "upgrade/wizard_view.h"
 #include "win32/pictures.h"
 #include "win32/window_dispatcher.h"
@@ -38,7 +40,7 @@ struct FormSetup {
   upgrade::FirmwareFolders folders;
 };
 
-class TForm1 final : public upgrade::WizardView {
+class TForm1 final : public upgrade::WizardView, private upgrade::WizardEvents {
  public:
   // Each log pane keeps this many of its newest lines, each cut to
   // kLogLineLength characters.
@@ -61,6 +63,9 @@ class TForm1 final : public upgrade::WizardView {
   void TimerChanged(upgrade::TimerId timer, bool enabled) override;
 
  private:
+  // upgrade::WizardEvents
+  void BlockSent(const upgrade::SentBlock& block) override;
+
   enum class Kind : std::uint8_t {
     Label,
     Button,
@@ -116,6 +121,10 @@ class TForm1 final : public upgrade::WizardView {
   // The lists' text and selection, when set from outside (WM_SETTEXT,
   // CB_SETCURSEL) without a notice, told to the core before it uses them.
   void SyncLists();
+  // Puts the user's own port and baud rate back after the core refilled
+  // the lists (Start, the manual mode, a device plugged in or out), when
+  // the port is still listed.
+  void KeepUserChoice();
   void RunTimer(int index);
   void TransferTick();
   void ShowTransferDetails();
@@ -179,6 +188,8 @@ class TForm1 final : public upgrade::WizardView {
   HBRUSH readOnlyBrush_ = nullptr;
   HBRUSH skyBrush_ = nullptr;
 
+  std::optional<std::string> userPort_;
+  std::optional<int> userBaud_;
   std::filesystem::path firmwareFolder_;
   app::UpgradeProgress progress_;
   bool applicationSized_ = false;

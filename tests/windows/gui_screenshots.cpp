@@ -133,7 +133,9 @@ int main(int argc, char** argv) {
   }
   shot("4-upgrade", Around(gui.Window()));
   if (!gui.WaitFor(
-          [&] { return gui.Text(Control::StaticTextFrmUpgMessage1) == L"Firmware upgrade finished."; },
+          [&] {
+            return gui.Text(Control::StaticTextFrmUpgMessage1) == L"Firmware upgrade finished.";
+          },
           kUpgradeLimit)) {
     fail("the end of the upgrade");
   }

@@ -38,8 +38,12 @@ sim=$!
 trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; "$run_wine" "$wine_dir" --stop' EXIT
 for _ in $(seq 100); do grep -q '^port: ' "$work/sim.out" 2>/dev/null && break; sleep 0.1; done
 
+# The firmware where a technician would keep it, not in the build's folders.
+rm -rf "$WINEPREFIX/drive_c/Firmware"
+mkdir -p "$WINEPREFIX/drive_c/Firmware"
+cp -r "$windows_bin/Bin" "$WINEPREFIX/drive_c/Firmware/"
 LD_PRELOAD="$preload" "$run_wine" "$wine_dir" "$windows_bin/aisfw-gui.exe" \
-  --bin "$(windows_path "$windows_bin/Bin")" </dev/null >"$work/gui.out" 2>&1 &
+  --bin 'C:\Firmware\Bin' </dev/null >"$work/gui.out" 2>&1 &
 gui=$!
 "$run_wine" "$wine_dir" "$windows_bin/gui_screenshots.exe" "$(windows_path "$output")" \
   </dev/null 2>&1 | tr -d '\r' | grep -v '^wine: \|fixme:\|err:'
