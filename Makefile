@@ -12,7 +12,7 @@ PREFIX     ?= /usr/local
 
 .PHONY: all setup build demo test test-asan test-tsan bench golden fuzz-build fuzz fuzz-short fuzz-seeds \
   soak soak-realtime screenshots package install format format-check clean windows test-windows \
-  package-windows
+  package-windows screenshots-windows
 
 all: build
 
@@ -121,7 +121,7 @@ fuzz-seeds: fuzz-build
 screenshots: build
 	@$(BUILD)/tests/app/gui_screenshots docs/screenshots
 
-# aisfw.exe, cross-built with Debian's mingw-w64 into $(WINDOWS_BUILD)/bin
+# aisfw.exe and aisfw-gui.exe, cross-built with Debian's mingw-w64 into $(WINDOWS_BUILD)/bin
 # (cmake/windows-toolchain.cmake). The build runs aisfw.exe under Wine once,
 # to write the sample firmware beside it.
 windows: setup
@@ -130,16 +130,23 @@ windows: setup
 	  -DAISFW_HOST_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# The portable tests under Wine, and aisfw.exe end to end against aisfw-sim
-# of the Linux build (which this builds first) through COM5. Wine runs in
+# The portable tests under Wine, and aisfw.exe and aisfw-gui.exe end to end
+# against aisfw-sim of the Linux build (which this builds first) through
+# COM ports (the window on a virtual display). Wine runs in
 # its own prefix under $(WINDOWS_BUILD)/wine; its server is stopped at the
 # end, and no other.
 test-windows: build windows
 	@status=0; ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
 	  scripts/wine-run.sh $(WINDOWS_BUILD)/wine --stop; exit $$status
 
-# $(WINDOWS_BUILD)/aisfw-<version>-win64.zip: aisfw.exe, the sample
-# firmware and a short text on its use.
+# aisfw-gui.exe's pages as it draws them, under Wine on a virtual display,
+# against aisfw-sim of the Linux build, as the PNG files the README shows.
+screenshots-windows: build windows
+	@bash tests/windows/gui_screenshots.sh $(WINDOWS_BUILD)/wine-shots $(WINDOWS_BUILD)/bin \
+	  $(BUILD)/bin . docs/screenshots/windows
+
+# $(WINDOWS_BUILD)/aisfw-<version>-win64.zip: aisfw.exe, aisfw-gui.exe, the
+# sample firmware and a short text on its use.
 package-windows: windows
 	@cmake --build $(WINDOWS_BUILD) --target package-windows
 

@@ -1,17 +1,14 @@
 #pragma once
-// Text colours that stay readable on what is behind them. The wizard core
-// animates the upgrade page's messages through pale colours and sets red and
-// blue on light backgrounds; the window shows each colour the core asks for,
-// darkened (or, on a dark background, lightened) just as far as needed to
-// keep kMinimumContrast, so the animation still runs and every step reads.
+// Text colours that stay readable on what is behind them, for Qt's colours
+// (the reckoning is layout/contrast.h, which the Win32 window shares).
 
 #include <QColor>
 
+#include "layout/contrast.h"
+
 namespace app {
 
-// Contrast ratio of normal-size text on its background (1 to 21), as the
-// usual accessibility guidelines measure it.
-inline constexpr double kMinimumContrast = 4.5;
+inline constexpr double kMinimumContrast = layout::kMinimumContrast;
 
 // Relative luminance of an sRGB colour, 0 (black) to 1 (white).
 double RelativeLuminance(const QColor& colour);

@@ -20,6 +20,7 @@
 #include "app/system_ports.h"
 #include "app/upgrade_progress.h"
 #include "connect/wizard.h"
+#include "layout/form_layout.h"
 #include "upgrade/controls.h"
 #include "upgrade/wizard_events.h"
 #include "upgrade/wizard_view.h"
@@ -67,9 +68,9 @@ class TForm1 final : public QMainWindow, public upgrade::WizardView, public upgr
   // The client area; the log area below kClientHeight is out of view until
   // the technician asks for it. With it the window still fits a 1366 x 768
   // screen under a title bar and a panel.
-  static constexpr int kClientWidth = 552;
-  static constexpr int kClientHeight = 430;
-  static constexpr int kLogClientHeight = 680;
+  static constexpr int kClientWidth = layout::kClientWidth;
+  static constexpr int kClientHeight = layout::kClientHeight;
+  static constexpr int kLogClientHeight = layout::kLogClientHeight;
   // Each log pane keeps this many of its newest lines, each cut to
   // kLogLineLength characters.
   static constexpr int kLogLines = 5000;
@@ -149,10 +150,10 @@ class TForm1 final : public QMainWindow, public upgrade::WizardView, public upgr
   void BuildStatusBar();
   void BuildTimers();
   void BuildActions();
-  // `backdrop`: what is behind the text; none: found from where the widget
-  // sits once the window is built.
-  void Bind(upgrade::Control control, QWidget* widget, const QColor& base,
-            const QColor& backdrop = QColor());
+  // The widget of `control`, which shows the core's black in the control's
+  // colour of the layout. `backdrop`: what is behind the text; none: found
+  // from where the widget sits once the window is built.
+  void Bind(upgrade::Control control, QWidget* widget, const QColor& backdrop = QColor());
   void FindBackdrops();
 
   // The core, made for the firmware folder (again when it changes).

@@ -24,6 +24,7 @@
 #include "app/form1.h"
 #include "app/pictures.h"
 #include "app/widgets.h"
+#include "layout/form_layout.h"
 
 namespace app {
 
@@ -31,17 +32,16 @@ using upgrade::Control;
 
 namespace {
 
-// Colours of the window.
-const QColor kSkyBlue{0xA6, 0xCA, 0xF0};  // the window's background
-const QColor kTitleNavy{0x14, 0x40, 0x6E};
-const QColor kText{0x1A, 0x1A, 0x1A};
-const QColor kQuietText{0x44, 0x55, 0x66};
-const QColor kLinkBlue{0x1F, 0x5F, 0xA8};
-// The pages' fill inside the rounded frame: opaque, so that every text on a
-// page has one known colour behind it.
-const QColor kPageColour{0xF4, 0xF9, 0xFD};
-// The header fades from white to this on the right.
-const QColor kHeaderFade{0xDC, 0xEB, 0xFA};
+constexpr QColor Q(layout::Rgb c) { return {c.r, c.g, c.b}; }
+constexpr QRect Q(layout::Rect r) { return {r.x, r.y, r.width, r.height}; }
+
+// Colours of the window (layout/form_layout.h).
+const QColor kSkyBlue = Q(layout::kSkyBlue);
+const QColor kTitleNavy = Q(layout::kTitleNavy);
+const QColor kText = Q(layout::kText);
+const QColor kQuietText = Q(layout::kQuietText);
+const QColor kPageColour = Q(layout::kPageColour);
+const QColor kHeaderFade = Q(layout::kHeaderFade);
 
 // The page controls' pages in the order of upgrade::Page and
 // upgrade::ModePage.
@@ -54,15 +54,8 @@ constexpr std::array<const char*, 2> kModePageNames = {"TabSheetManualDetectComP
 static_assert(kModePageNames.size() ==
               static_cast<std::size_t>(upgrade::ModePage::TabSheetAutoConnectComPort) + 1);
 
-// The buttons every page has at its bottom right.
-constexpr int kButtonWidth = 96;
-constexpr int kButtonHeight = 30;
-constexpr int kButtonTop = 216;
-constexpr int kFirstButtonLeft = 300;
-constexpr int kSecondButtonLeft = 408;
-
 // Pages are this size, inside the rounded frame.
-constexpr QSize kPageSize{520, 260};
+constexpr QSize kPageSize{layout::kPages.width, layout::kPages.height};
 
 const char* const kButtonStyle = R"(
 QPushButton {
@@ -86,6 +79,23 @@ QFont Sized(const QWidget* widget, int pixels, bool bold) {
   font.setPixelSize(pixels);
   font.setBold(bold);
   return font;
+}
+QFont Sized(const QWidget* widget, layout::Font font) {
+  return Sized(widget, font.pixels, font.bold);
+}
+
+Qt::Alignment AlignmentOf(layout::Align align) {
+  switch (align) {
+    case layout::Align::LeftMiddle:
+      return Qt::AlignLeft | Qt::AlignVCenter;
+    case layout::Align::LeftTop:
+      return Qt::AlignLeft | Qt::AlignTop;
+    case layout::Align::Centre:
+      return Qt::AlignCenter;
+    case layout::Align::RightMiddle:
+      return Qt::AlignRight | Qt::AlignVCenter;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 template <typename W>
@@ -112,7 +122,32 @@ void SetLabelColour(QLabel* label, const QColor& colour) {
   label->setPalette(palette);
 }
 
-QRect ButtonAt(int left) { return {left, kButtonTop, kButtonWidth, kButtonHeight}; }
+// A widget of the core's control at its place.
+template <typename W>
+W* Placed(QWidget* parent, Control control) {
+  auto* widget = new W(parent);
+  widget->setGeometry(Q(layout::PlaceOf(control).rect));
+  return widget;
+}
+
+// A label of the core's control at its place, in its font.
+QLabel* PlacedLabel(QWidget* parent, Control control) {
+  const layout::Place& place = layout::PlaceOf(control);
+  QLabel* label = MakeLabel(parent, Q(place.rect), AlignmentOf(place.align));
+  label->setWordWrap(place.wrap);
+  if (place.font.pixels != layout::kFontPixels || place.font.bold) {
+    label->setFont(Sized(label, place.font));
+  }
+  return label;
+}
+
+// A label of the window's own.
+QLabel* ExtraLabel(QWidget* parent, const layout::Extra& extra) {
+  QLabel* label = MakeLabel(parent, Q(extra.rect), AlignmentOf(extra.align));
+  label->setObjectName(QString::fromUtf8(extra.name.data(), extra.name.size()));
+  label->setFont(Sized(label, extra.font));
+  return label;
+}
 
 // A page of a page control: transparent, so the frame shows through.
 QWidget* MakePage(const char* name) {
@@ -124,10 +159,10 @@ QWidget* MakePage(const char* name) {
 
 }  // namespace
 
-void TForm1::Bind(Control control, QWidget* widget, const QColor& base, const QColor& backdrop) {
+void TForm1::Bind(Control control, QWidget* widget, const QColor& backdrop) {
   Binding& binding = controls_[static_cast<std::size_t>(control)];
   binding.widget = widget;
-  binding.base = base;
+  binding.base = Q(layout::PlaceOf(control).colour);
   binding.backdrop = backdrop;
   widget->setObjectName(QString::fromUtf8(upgrade::ControlName(control)));
 }
@@ -189,7 +224,7 @@ void TForm1::FindBackdrops() {
 }
 
 QWidget* TForm1::BuildHeader(QWidget* parent) {
-  auto* header = Make<QWidget>(parent, "PanelTitle", {0, 0, kClientWidth, 50});
+  auto* header = Make<QWidget>(parent, "PanelTitle", Q(layout::kHeader));
   header->setAutoFillBackground(true);
   QPalette palette = header->palette();
   QLinearGradient fade(0, 0, kClientWidth, 0);
@@ -198,7 +233,7 @@ QWidget* TForm1::BuildHeader(QWidget* parent) {
   fade.setColorAt(1.0, kHeaderFade);
   palette.setBrush(QPalette::Window, fade);
   header->setPalette(palette);
-  auto* rule = Make<QWidget>(header, "PanelTitleRule", {0, 48, kClientWidth, 2});
+  auto* rule = Make<QWidget>(header, "PanelTitleRule", Q(layout::kHeaderRule));
   rule->setAutoFillBackground(true);
   QPalette navy = rule->palette();
   navy.setColor(QPalette::Window, kTitleNavy);
@@ -206,129 +241,101 @@ QWidget* TForm1::BuildHeader(QWidget* parent) {
 
   auto* logo = new PictureBox(CompanyImages(), std::nullopt, header);
   logo->setObjectName("ImageLogo");
-  logo->move(10, 4);
+  logo->move(layout::kLogoX, layout::kLogoY);
   logo->setCursor(Qt::PointingHandCursor);
   logo->setToolTip(QString::fromUtf8(upgrade::kMakerWebAddress));
   connect(logo, &PictureBox::clicked, this, &TForm1::OpenMakerWebAddress);
 
-  auto* title = MakeLabel(header, {172, 5, 370, 22}, Qt::AlignRight | Qt::AlignVCenter);
-  title->setFont(Sized(title, 15, true));
-  Bind(Control::StaticTextTitle, title, kTitleNavy);
+  Bind(Control::StaticTextTitle, PlacedLabel(header, Control::StaticTextTitle));
+  Bind(Control::LabelVersion, PlacedLabel(header, Control::LabelVersion));
 
-  auto* version = MakeLabel(header, {172, 27, 180, 18});
-  version->setFont(Sized(version, 11, false));
-  Bind(Control::LabelVersion, version, kQuietText);
-
+  const layout::Place& webPlace = layout::PlaceOf(Control::LabelZELOWeb);
   auto* web = new LinkLabel(header);
-  web->setGeometry(352, 27, 190, 18);
+  web->setGeometry(Q(webPlace.rect));
   web->setTextFormat(Qt::PlainText);
-  web->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  web->setFont(Sized(web, 11, false));
-  Bind(Control::LabelZELOWeb, web, kLinkBlue);
+  web->setAlignment(AlignmentOf(webPlace.align));
+  web->setFont(Sized(web, webPlace.font));
+  Bind(Control::LabelZELOWeb, web);
   connect(web, &LinkLabel::clicked, this, &TForm1::OpenMakerWebAddress);
   return header;
 }
 
 QWidget* TForm1::BuildMainPanel(QWidget* parent) {
-  auto* panel = Make<QWidget>(parent, "Panel1", {0, 50, kClientWidth, 380});
+  auto* panel = Make<QWidget>(parent, "Panel1", Q(layout::kPanel));
   auto* background = new PictureBox({BackgroundPicture(panel->size())}, std::nullopt, panel);
   background->setObjectName("Image2");
   auto* frame = new RoundedFrame(kPageColour, panel);
   frame->setObjectName("Shape1");
-  frame->setGeometry(12, 10, 528, 270);
+  frame->setGeometry(Q(layout::kFrame));
 
-  auto* pages = Make<QStackedWidget>(panel, "PageControlFirmwareUpgradeStage",
-                                     {16, 15, kPageSize.width(), kPageSize.height()});
+  auto* pages = Placed<QStackedWidget>(panel, Control::PageControlFirmwareUpgradeStage);
   for (QWidget* page :
        {BuildChecklistPage(), BuildSerialPortPage(), BuildVersionPage(), BuildUpgradePage()}) {
     pages->addWidget(page);
   }
-  Bind(Control::PageControlFirmwareUpgradeStage, pages, kText);
+  Bind(Control::PageControlFirmwareUpgradeStage, pages);
 
-  // Below the pages, on every page.
-  auto* status = MakeLabel(panel, {12, 286, 528, 20}, Qt::AlignCenter);
-  status->setFont(Sized(status, 13, true));
-  Bind(Control::lblUpgradeStatus, status, kText);
-  auto* second = MakeLabel(panel, {12, 306, 528, 18}, Qt::AlignCenter);
-  Bind(Control::lbl2ndAISUpgradeStatus, second, kTitleNavy);
-
-  auto* bar = Make<QProgressBar>(panel, "", {44, 330, 412, 16});
+  // Below the pages, on every page; the device's silence over them.
+  for (const Control control :
+       {Control::lblUpgradeStatus, Control::lbl2ndAISUpgradeStatus, Control::LabelProgressPersent,
+        Control::LabelDebugFrmUpg, Control::LabelDeviceQuiet}) {
+    Bind(control, PlacedLabel(panel, control));
+  }
+  auto* bar = Placed<QProgressBar>(panel, Control::ProgressBar2);
   bar->setRange(0, 100);
   bar->setTextVisible(false);
-  Bind(Control::ProgressBar2, bar, kText);
-  auto* percent = MakeLabel(panel, {464, 328, 60, 20});
-  percent->setFont(Sized(percent, 12, true));
-  Bind(Control::LabelProgressPersent, percent, kTitleNavy);
-
-  auto* blocks = MakeLabel(panel, {12, 352, 528, 18}, Qt::AlignCenter);
-  blocks->setFont(Sized(blocks, 11, false));
-  Bind(Control::LabelDebugFrmUpg, blocks, kQuietText);
-
-  // Over the pages, between their texts and their buttons.
-  auto* quiet = MakeLabel(panel, {28, 196, 496, 34}, Qt::AlignCenter);
-  quiet->setWordWrap(true);
-  Bind(Control::LabelDeviceQuiet, quiet, kText);
+  Bind(Control::ProgressBar2, bar);
   return panel;
 }
 
 QWidget* TForm1::BuildChecklistPage() {
   QWidget* page = MakePage(kPageNames[0]);
-  // A sentence rather than a title: a size smaller than the other pages'
-  // titles, so it keeps to one line.
-  auto* title = MakeLabel(page, {18, 13, 486, 40}, Qt::AlignLeft | Qt::AlignTop);
-  title->setWordWrap(true);
-  title->setFont(Sized(title, 12, true));
-  Bind(Control::StaticTextStartTitle, title, kTitleNavy);
-
+  Bind(Control::StaticTextStartTitle, PlacedLabel(page, Control::StaticTextStartTitle));
   const std::array<Control, 3> items = {Control::StaticTextStartDescription1,
                                         Control::StaticTextStartDescription2,
                                         Control::StaticTextStartDescription3};
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const int top = 60 + static_cast<int>(i) * 44;
-    auto* number = MakeLabel(page, {28, top + 2, 24, 24}, Qt::AlignCenter);
+    const int step = static_cast<int>(i) * layout::kItemStep;
+    auto* number = MakeLabel(page, Q(layout::kItemNumber).translated(0, step), Qt::AlignCenter);
     number->setText(QString::number(i + 1));
     number->setStyleSheet(
-        "color: white; font-weight: bold; background: #1f5fa8; border-radius: 12px;");
-    auto* text = MakeLabel(page, {62, top, 430, 28});
-    text->setWordWrap(true);
-    Bind(items[i], text, kText);
+        QString("color: white; font-weight: bold; background: %1; border-radius: %2px;")
+            .arg(Q(layout::kItemNumberFill).name())
+            .arg(layout::kItemNumber.width / 2));
+    Bind(items[i], PlacedLabel(page, items[i]));
   }
 
   // The firmware folder in use, and the way to choose another.
-  folderLabel_ = MakeLabel(page, {20, 190, 484, 18});
-  folderLabel_->setObjectName("LabelFirmwareFolder");
-  folderLabel_->setFont(Sized(folderLabel_, 11, false));
-  SetLabelColour(folderLabel_, ReadableOn(kQuietText, kPageColour));
-  folderButton_ =
-      Make<QPushButton>(page, "SpeedButtonFirmwareFolder", {20, kButtonTop, 150, kButtonHeight});
+  folderLabel_ = ExtraLabel(page, layout::kFirmwareFolderLabel);
+  SetLabelColour(folderLabel_, ReadableOn(Q(layout::kFirmwareFolderLabel.colour), kPageColour));
+  folderButton_ = Make<QPushButton>(page, layout::kFirmwareFolderButton.name.data(),
+                                    Q(layout::kFirmwareFolderButton.rect));
   folderButton_->setText("Firmware folder...");
   connect(folderButton_, &QPushButton::clicked, this, &TForm1::ChooseFirmwareFolder);
 
-  Bind(Control::SpeedButtonStart, Make<QPushButton>(page, "", ButtonAt(kFirstButtonLeft)), kText);
-  Bind(Control::SpeedButtonExit1, Make<QPushButton>(page, "", ButtonAt(kSecondButtonLeft)), kText);
+  Bind(Control::SpeedButtonStart, Placed<QPushButton>(page, Control::SpeedButtonStart));
+  Bind(Control::SpeedButtonExit1, Placed<QPushButton>(page, Control::SpeedButtonExit1));
   return page;
 }
 
 QWidget* TForm1::BuildSerialPortPage() {
   QWidget* page = MakePage(kPageNames[1]);
-  auto* title = MakeLabel(page, {20, 10, 480, 22});
-  title->setFont(Sized(title, 13, true));
-  Bind(Control::LabelConnectDeviceTitle, title, kTitleNavy);
+  Bind(Control::LabelConnectDeviceTitle, PlacedLabel(page, Control::LabelConnectDeviceTitle));
 
-  auto* manual = Make<QRadioButton>(page, "", {20, 40, 90, 22});
-  auto* automatic = Make<QRadioButton>(page, "", {116, 40, 90, 22});
+  auto* manual = Placed<QRadioButton>(page, Control::RadioButtonConnectionModeManual);
+  auto* automatic = Placed<QRadioButton>(page, Control::RadioButtonConnectionModeAuto);
   auto* modes = new QButtonGroup(page);
   modes->addButton(manual);
   modes->addButton(automatic);
-  Bind(Control::RadioButtonConnectionModeManual, manual, kText);
-  Bind(Control::RadioButtonConnectionModeAuto, automatic, kText);
+  Bind(Control::RadioButtonConnectionModeManual, manual);
+  Bind(Control::RadioButtonConnectionModeAuto, automatic);
 
-  Bind(Control::LabelSerialPort, MakeLabel(page, {20, 74, 84, 26}), kText);
-  Bind(Control::LabelBaudRate, MakeLabel(page, {20, 106, 84, 26}), kText);
+  Bind(Control::LabelSerialPort, PlacedLabel(page, Control::LabelSerialPort));
+  Bind(Control::LabelBaudRate, PlacedLabel(page, Control::LabelBaudRate));
 
-  auto* modePages = Make<QStackedWidget>(page, "PageControlDetectComPortMode", {104, 74, 196, 60});
+  auto* modePages = Placed<QStackedWidget>(page, Control::PageControlDetectComPortMode);
   QWidget* manualPage = MakePage(kModePageNames[0]);
-  auto* port = Make<QComboBox>(manualPage, "", {0, 1, 196, 24});
+  auto* port = Placed<QComboBox>(manualPage, Control::cbxComPort);
   port->setEditable(true);
   port->setInsertPolicy(QComboBox::NoInsert);  // the list is the core's
   port->setCompleter(nullptr);                 // a typed path is taken as it is
@@ -341,120 +348,82 @@ QWidget* TForm1::BuildSerialPortPage() {
   portView->setAllColumnsShowFocus(true);
   portView->setColumnWidth(0, 120);
   port->setView(portView);
-  Bind(Control::cbxComPort, port, kText);
-  Bind(Control::cbxBaudRate, Make<QComboBox>(manualPage, "", {0, 33, 196, 24}), kText);
+  Bind(Control::cbxComPort, port);
+  Bind(Control::cbxBaudRate, Placed<QComboBox>(manualPage, Control::cbxBaudRate));
   QWidget* autoPage = MakePage(kModePageNames[1]);
-  for (const auto& [control, top] : {std::pair{Control::EditAutoDetectComPort, 1},
-                                     std::pair{Control::EditAutoDetectBaudRate, 33}}) {
-    auto* edit = Make<QLineEdit>(autoPage, "", {0, top, 196, 24});
+  for (const Control control : {Control::EditAutoDetectComPort, Control::EditAutoDetectBaudRate}) {
+    auto* edit = Placed<QLineEdit>(autoPage, control);
     edit->setReadOnly(true);
     QPalette shaded = edit->palette();  // read-only: what the scan tries
-    shaded.setColor(QPalette::Base, QColor(0xF2, 0xF5, 0xF9));
+    shaded.setColor(QPalette::Base, Q(layout::kReadOnlyFill));
     edit->setPalette(shaded);
-    Bind(control, edit, kText);
+    Bind(control, edit);
   }
   modePages->addWidget(manualPage);
   modePages->addWidget(autoPage);
-  Bind(Control::PageControlDetectComPortMode, modePages, kText);
+  Bind(Control::PageControlDetectComPortMode, modePages);
 
   // The connection indicator, on the pictures' own fill colour.
-  auto* indicator = Make<QLabel>(page, "IndicatorPanel", {322, 42, 178, 92});
-  indicator->setStyleSheet(QString("background: %1; border: 1px solid #b9cde4; border-radius: 8px;")
-                               .arg(kIndicatorFill.name()));
+  auto* indicator =
+      Make<QLabel>(page, layout::kIndicatorPanel.name.data(), Q(layout::kIndicatorPanel.rect));
+  indicator->setStyleSheet(QString("background: %1; border: 1px solid %2; border-radius: %3px;")
+                               .arg(kIndicatorFill.name(), Q(layout::kIndicatorBorder).name())
+                               .arg(layout::kIndicatorRadius));
   auto* toDevice = new PictureBox(ConnectToDeviceImages(), kIndicatorFill, page);
-  toDevice->move(351, 54);
-  Bind(Control::ImageConnectToDevice, toDevice, kText);
+  toDevice->move(Q(layout::PlaceOf(Control::ImageConnectToDevice).rect).topLeft());
+  Bind(Control::ImageConnectToDevice, toDevice);
   auto* twoWay = new PictureBox(ConnectTwoWayImages(), kIndicatorFill, page);
-  twoWay->move(351 + 44, 54);
-  Bind(Control::ImageConnectTwoWay, twoWay, kText);
-  auto* state = MakeLabel(page, {330, 96, 162, 26}, Qt::AlignCenter);
-  state->setFont(Sized(state, 12, true));
-  Bind(Control::LabelConnectionStatus, state, kText, kIndicatorFill);
+  twoWay->move(Q(layout::PlaceOf(Control::ImageConnectTwoWay).rect).topLeft());
+  Bind(Control::ImageConnectTwoWay, twoWay);
+  Bind(Control::LabelConnectionStatus, PlacedLabel(page, Control::LabelConnectionStatus),
+       kIndicatorFill);
 
-  auto* note1 = MakeLabel(page, {20, 144, 480, 20});
-  note1->setFont(Sized(note1, 12, true));
-  Bind(Control::StaticTextSerialPortNote1, note1, kTitleNavy);
-  auto* note2 = MakeLabel(page, {20, 164, 480, 46}, Qt::AlignLeft | Qt::AlignTop);
-  note2->setWordWrap(true);
-  note2->setFont(Sized(note2, 11, false));
-  Bind(Control::StaticTextSerialPortNote2, note2, kQuietText);
+  Bind(Control::StaticTextSerialPortNote1, PlacedLabel(page, Control::StaticTextSerialPortNote1));
+  Bind(Control::StaticTextSerialPortNote2, PlacedLabel(page, Control::StaticTextSerialPortNote2));
 
-  auto* openPort = Make<QPushButton>(page, "", ButtonAt(kFirstButtonLeft));
+  auto* openPort = Placed<QPushButton>(page, Control::OpenPort);
   openPort->setCheckable(true);
-  Bind(Control::OpenPort, openPort, kText);
-  Bind(Control::SpeedButtonCancel, Make<QPushButton>(page, "", ButtonAt(kSecondButtonLeft)), kText);
+  Bind(Control::OpenPort, openPort);
+  Bind(Control::SpeedButtonCancel, Placed<QPushButton>(page, Control::SpeedButtonCancel));
   return page;
 }
 
 QWidget* TForm1::BuildVersionPage() {
   QWidget* page = MakePage(kPageNames[2]);
-  auto* title = MakeLabel(page, {20, 10, 480, 22});
-  title->setFont(Sized(title, 13, true));
-  Bind(Control::LabelFrmVerTitle, title, kTitleNavy);
-
-  // Each version has two labels; the second lies exactly under the first,
-  // in the same colour, so that either reads.
-  const struct {
-    Control caption, shadow, value;
-    int top;
-  } rows[] = {
-      {Control::LabelFrmVerOriginal, Control::LabelFrmVerOriginal3, Control::LabelFrmVerOriginal1,
-       56},
-      {Control::LabelFrmVerNew, Control::LabelFrmVerNew3, Control::LabelFrmVerNew1, 96},
-  };
-  for (const auto& row : rows) {
-    Bind(row.caption, MakeLabel(page, {44, row.top, 200, 28}), kText);
-    auto* shadow = MakeLabel(page, {260, row.top, 220, 28});
-    shadow->setFont(Sized(shadow, 15, true));
-    Bind(row.shadow, shadow, kTitleNavy);
-    auto* value = MakeLabel(page, {260, row.top, 220, 28});
-    value->setFont(Sized(value, 15, true));
-    Bind(row.value, value, kTitleNavy);
+  for (const Control control :
+       {Control::LabelFrmVerTitle, Control::LabelFrmVerOriginal, Control::LabelFrmVerOriginal3,
+        Control::LabelFrmVerOriginal1, Control::LabelFrmVerNew, Control::LabelFrmVerNew3,
+        Control::LabelFrmVerNew1, Control::LabelFrmVerWantToContinue}) {
+    Bind(control, PlacedLabel(page, control));
   }
-  auto* question = MakeLabel(page, {44, 152, 440, 26});
-  question->setFont(Sized(question, 13, true));
-  Bind(Control::LabelFrmVerWantToContinue, question, kText);
-
-  Bind(Control::SpeedButtonFrmVerWantToContinueYes,
-       Make<QPushButton>(page, "", ButtonAt(kFirstButtonLeft)), kText);
-  Bind(Control::SpeedButtonFrmVerWantToContinueNo,
-       Make<QPushButton>(page, "", ButtonAt(kSecondButtonLeft)), kText);
+  for (const Control control :
+       {Control::SpeedButtonFrmVerWantToContinueYes, Control::SpeedButtonFrmVerWantToContinueNo}) {
+    Bind(control, Placed<QPushButton>(page, control));
+  }
   return page;
 }
 
 QWidget* TForm1::BuildUpgradePage() {
   QWidget* page = MakePage(kPageNames[3]);
-  auto* title = MakeLabel(page, {20, 10, 480, 22});
-  title->setFont(Sized(title, 13, true));
-  Bind(Control::LabelFrmUpgTitle, title, kTitleNavy);
-
-  Bind(Control::LabelFrmUpgSerialNumber, MakeLabel(page, {44, 52, 120, 24}), kText);
-  auto* serial = MakeLabel(page, {170, 52, 300, 24});
-  serial->setFont(Sized(serial, 13, true));
-  Bind(Control::LabelFrmUpgSerialNumber1, serial, kTitleNavy);
-
-  auto* message1 = MakeLabel(page, {20, 82, 480, 26}, Qt::AlignCenter);
-  message1->setFont(Sized(message1, 14, true));
-  Bind(Control::StaticTextFrmUpgMessage1, message1, kText);
-  auto* message2 = MakeLabel(page, {20, 108, 480, 24}, Qt::AlignCenter);
-  message2->setFont(Sized(message2, 13, false));
-  Bind(Control::StaticTextFrmUpgMessage2, message2, kText);
+  for (const Control control :
+       {Control::LabelFrmUpgTitle, Control::LabelFrmUpgSerialNumber,
+        Control::LabelFrmUpgSerialNumber1, Control::StaticTextFrmUpgMessage1,
+        Control::StaticTextFrmUpgMessage2}) {
+    Bind(control, PlacedLabel(page, control));
+  }
 
   // The part's time and the whole upgrade's progress, beside the part's own
   // bar below the page, and under them a line on the last run.
-  transferTime_ = MakeLabel(page, {20, 138, 480, 18}, Qt::AlignCenter);
-  transferTime_->setObjectName("LabelFrmUpgTime");
-  transferTime_->setFont(Sized(transferTime_, 12, false));
-  SetLabelColour(transferTime_, ReadableOn(kQuietText, kPageColour));
-  overallCaption_ = MakeLabel(page, {44, 160, 120, 18});
-  overallCaption_->setObjectName("LabelFrmUpgOverall");
-  overallCaption_->setText("Both parts");
-  overallBar_ = Make<QProgressBar>(page, "ProgressBarOverall", {170, 163, 250, 12});
+  transferTime_ = ExtraLabel(page, layout::kTransferTime);
+  SetLabelColour(transferTime_, ReadableOn(Q(layout::kTransferTime.colour), kPageColour));
+  overallCaption_ = ExtraLabel(page, layout::kOverallCaption);
+  overallCaption_->setText(
+      QString::fromUtf8(layout::kOverallCaptionText.data(), layout::kOverallCaptionText.size()));
+  overallBar_ =
+      Make<QProgressBar>(page, layout::kOverallBar.name.data(), Q(layout::kOverallBar.rect));
   overallBar_->setRange(0, 100);
   overallBar_->setTextVisible(false);
-  overallPercent_ = MakeLabel(page, {428, 160, 60, 18});
-  overallPercent_->setObjectName("LabelFrmUpgOverallPercent");
-  overallPercent_->setFont(Sized(overallPercent_, 12, true));
+  overallPercent_ = ExtraLabel(page, layout::kOverallPercent);
   for (QLabel* label : {overallCaption_, overallPercent_}) {
     SetLabelColour(label, ReadableOn(kTitleNavy, kPageColour));
     label->hide();
@@ -462,44 +431,40 @@ QWidget* TForm1::BuildUpgradePage() {
   overallBar_->hide();
 
   // How the last run ended: it stays after OK clears the part's fields.
-  runSummary_ = MakeLabel(page, {20, 180, 480, 34}, Qt::AlignCenter);
-  runSummary_->setObjectName("LabelFrmUpgLastRun");
+  runSummary_ = ExtraLabel(page, layout::kLastRun);
   runSummary_->setWordWrap(true);
-  runSummary_->setFont(Sized(runSummary_, 11, false));
-  SetLabelColour(runSummary_, ReadableOn(kTitleNavy, kPageColour));
+  SetLabelColour(runSummary_, ReadableOn(Q(layout::kLastRun.colour), kPageColour));
 
-  Bind(Control::SpeedButtonFrmUpgFinish, Make<QPushButton>(page, "", ButtonAt(kFirstButtonLeft)),
-       kText);
-  Bind(Control::SpeedButtonExit, Make<QPushButton>(page, "", ButtonAt(kSecondButtonLeft)), kText);
+  Bind(Control::SpeedButtonFrmUpgFinish,
+       Placed<QPushButton>(page, Control::SpeedButtonFrmUpgFinish));
+  Bind(Control::SpeedButtonExit, Placed<QPushButton>(page, Control::SpeedButtonExit));
   return page;
 }
 
 QWidget* TForm1::BuildLogArea(QWidget* parent) {
-  auto* area = Make<QWidget>(parent, "PanelView",
-                             {0, kClientHeight, kClientWidth, kLogClientHeight - kClientHeight});
+  auto* area = Make<QWidget>(parent, "PanelView", Q(layout::kLogArea));
   const QFont fixed = [] {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(11);
+    font.setPixelSize(layout::kLogFontPixels);
     return font;
   }();
-  const struct {
-    upgrade::LogPane pane;
-    const char* name;
-    const char* heading;
-    int left;
-  } panes[] = {{upgrade::LogPane::MemoTX, "MemoTX", "Sent", 6},
-               {upgrade::LogPane::MemoRX, "MemoRX", "Received", 279}};
-  for (const auto& p : panes) {
-    auto* heading = MakeLabel(area, {p.left, 2, 267, 20});
-    heading->setText(p.heading);
-    heading->setFont(Sized(heading, 12, true));
-    auto* memo = Make<QPlainTextEdit>(area, p.name, {p.left, 22, 267, area->height() - 22 - 6});
+  const upgrade::LogPane panes[] = {upgrade::LogPane::MemoTX, upgrade::LogPane::MemoRX};
+  static_assert(std::size(panes) == layout::kLogPanes.size());
+  for (const upgrade::LogPane pane : panes) {
+    const layout::LogPanePlace& place = layout::kLogPanes[static_cast<std::size_t>(pane)];
+    // In the area's coordinates.
+    const QRect rect = Q(place.rect).translated(0, -layout::kLogArea.y);
+    auto* heading = MakeLabel(area, {rect.x(), rect.y() - layout::kLogHeadingHeight, rect.width(),
+                                     layout::kLogHeadingHeight});
+    heading->setText(QString::fromUtf8(place.heading.data(), place.heading.size()));
+    heading->setFont(Sized(heading, layout::kFontPixels, true));
+    auto* memo = Make<QPlainTextEdit>(area, place.name.data(), rect);
     memo->setReadOnly(true);
     memo->setMaximumBlockCount(kLogLines);  // the newest lines
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setFont(fixed);
-    logPanes_[static_cast<std::size_t>(p.pane)] = memo;
+    logPanes_[static_cast<std::size_t>(pane)] = memo;
   }
   return area;
 }
@@ -508,17 +473,20 @@ void TForm1::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar1");
   bar->setSizeGripEnabled(false);
+  // The four panels; the first two are the core's.
   const struct {
     std::optional<Control> control;
     int width;
-  } panels[] = {
-      {Control::StatusBarPanel0, 100}, {Control::StatusBarClock, 130}, {{}, 190}, {{}, 160}};
+  } panels[] = {{Control::StatusBarPanel0, layout::PlaceOf(Control::StatusBarPanel0).rect.width},
+                {Control::StatusBarClock, layout::PlaceOf(Control::StatusBarClock).rect.width},
+                {{}, layout::kStatusBarWidths[2]},
+                {{}, layout::kStatusBarWidths[3]}};
   for (const auto& p : panels) {
     auto* label = new QLabel(bar);
     label->setTextFormat(Qt::PlainText);
     label->setFixedWidth(p.width);
     bar->addWidget(label);
-    if (p.control) Bind(*p.control, label, kText);
+    if (p.control) Bind(*p.control, label);
   }
   bar->hide();
 }

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "layout/form_layout.h"
+
 namespace app {
 
 PictureBox::PictureBox(std::vector<QPixmap> images, std::optional<QColor> fill, QWidget* parent)
@@ -47,9 +49,11 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
 void RoundedFrame::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(0x6F, 0x95, 0xC4), 1));
+  const layout::Rgb border = layout::kFrameBorder;
+  p.setPen(QPen(QColor(border.r, border.g, border.b), 1));
   p.setBrush(fill_);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), layout::kFrameRadius,
+                    layout::kFrameRadius);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# make package-windows: the zip holds aisfw.exe, the sample firmware and the
-# text on its use, and the program runs from the unpacked folder alone
+# make package-windows: the zip holds aisfw.exe, aisfw-gui.exe, the sample
+# firmware and the text on its use, and the programs run from the unpacked
+# folder alone
 # under Wine (no DLL of the compiler's beside it: it is linked statically).
 #
 # usage: package_test.sh BUILD WINE_DIR SOURCE_DIR OBJDUMP
@@ -19,7 +20,7 @@ rm -rf "$work" && mkdir -p "$work"
 (cd "$work" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
 folder=$work/$name
 expected="$name/Bin/App_700.SBIN $name/Bin/App_701.SBIN $name/Bin/App_702.SBIN $name/Bin/App_703.SBIN \
-$name/Bin/App_704.SBIN $name/Bin/Firmware.csv $name/README.txt $name/aisfw.exe"
+$name/Bin/App_704.SBIN $name/Bin/Firmware.csv $name/README.txt $name/aisfw-gui.exe $name/aisfw.exe"
 listed=$(cd "$work" && find "$name" -type f | sort | tr '\n' ' ')
 [ "$listed" = "$expected " ] || fail "the zip holds: $listed"
 
@@ -30,6 +31,15 @@ for dll in $imports; do
   case $dll in
     kernel32.dll | advapi32.dll | msvcrt.dll | setupapi.dll | shell32.dll | user32.dll) ;;
     *) fail "aisfw.exe needs $dll, which Windows does not have" ;;
+  esac
+done
+# The window needs the system's drawing, controls and dialogs besides.
+gui_imports=$("$objdump" -p "$folder/aisfw-gui.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
+for dll in $gui_imports; do
+  case $dll in
+    kernel32.dll | advapi32.dll | msvcrt.dll | setupapi.dll | shell32.dll | user32.dll | gdi32.dll | \
+      gdiplus.dll | comctl32.dll | comdlg32.dll | ole32.dll) ;;
+    *) fail "aisfw-gui.exe needs $dll, which Windows does not have" ;;
   esac
 done
 grep -q $'\r$' "$folder/README.txt" || fail "README.txt has no Windows line ends"
@@ -43,4 +53,7 @@ out=$(cd "$folder" && "$run" "$wine_dir" "$folder/aisfw.exe" --version </dev/nul
 [[ "$out" == "aisfw "[0-9]* ]] || fail "aisfw.exe --version said: $out"
 (cd "$folder" && "$run" "$wine_dir" "$folder/aisfw.exe" validate Bin/App_700.SBIN Bin/App_704.SBIN \
   </dev/null >"$work/validate.out" 2>&1) || fail "the packed images do not validate: $(cat "$work/validate.out")"
-echo "package-windows: $(basename "$zip") holds aisfw.exe (needs $(echo $imports | tr ' ' ',')), Bin/, README.txt"
+out=$(cd "$folder" && "$run" "$wine_dir" "$folder/aisfw-gui.exe" --version </dev/null 2>&1 | tr -d '\r')
+[[ "$out" == *"aisfw-gui "[0-9]* ]] || fail "aisfw-gui.exe --version said: $out"
+echo "package-windows: $(basename "$zip") holds aisfw.exe (needs $(echo $imports | tr ' ' ',')),"\
+" aisfw-gui.exe (needs $(echo $gui_imports | tr ' ' ',')), Bin/, README.txt"
