@@ -22,6 +22,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "firmware/image_writer.h"
@@ -121,10 +122,24 @@ inline std::string WriteScript(const Script& script) {
   return out;
 }
 
+// A folder made for the process and removed with everything in it when the
+// process exits, so that runs leave nothing behind in the temporary folder.
+class ProcessFolder {
+ public:
+  explicit ProcessFolder(std::filesystem::path made) : path(std::move(made)) {}
+  ProcessFolder(const ProcessFolder&) = delete;
+  ProcessFolder& operator=(const ProcessFolder&) = delete;
+  ~ProcessFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  const std::filesystem::path path;
+};
+
 // A firmware folder with tiny images (3 blocks each, no two code blocks
 // alike), made once per process.
 inline const std::filesystem::path& FirmwareFolder() {
-  static const std::filesystem::path folder = [] {
+  static const ProcessFolder folder{[] {
     // A name of its own under the system's temporary folder:
     // create_directory refuses one that exists, so two runs never share it.
     std::random_device device;
@@ -149,8 +164,8 @@ inline const std::filesystem::path& FirmwareFolder() {
       catalogue << firmware::ImagePath(number) << ",V" << number << "\n";
     }
     return made;
-  }();
-  return folder;
+  }()};
+  return folder.path;
 }
 
 // The images of that folder, as the device receives them.
