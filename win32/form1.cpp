@@ -563,27 +563,36 @@ void TForm1::RunTimer(int index) {
 }
 
 void TForm1::TransferTick() {
-  const app::TransferSnapshot before = app::Snapshot(*wizard_);
   wizard_->TimerUpgradeTimer();
-  const app::TransferSnapshot after = app::Snapshot(*wizard_);
-  if (after.stage < upgrade::StageNumber(Stage::Transfer)) return;
-  // The application's size is read from its image as the kernel starts, so
-  // the overall progress counts both parts from the first block.
-  if (!applicationSized_ && after.part == 1 && after.running) {
-    applicationSized_ = true;
-    const upgrade::FirmwareFolders& folders = wizard_->Folders();
-    progress_.SetApplicationBlocks(
-        app::ImageBlockCount(folders.Resolve(wizard_->DeviceInfo().Records[0].applicationPath)));
-  }
-  progress_.Update(before, after, app::UpgradeProgress::Clock::now());
+  // The elapsed time moves on between blocks.
+  progress_.Refresh(app::UpgradeProgress::Clock::now());
   ShowTransferDetails();
+}
+
+void TForm1::QuestionReady(const upgrade::VersionQuestion& question) {
+  if (!question.known) return;
+  // The application's size is known before the kernel starts, so the
+  // overall progress counts both parts from the first block.
+  progress_.SetApplicationBlocks(
+      question.part == 2 ? std::optional(question.blocks)
+                         : app::ImageBlockCount(wizard_->Folders().Resolve(question.imageName)));
 }
 
 void TForm1::BlockSent(const upgrade::SentBlock& block) {
   // Blocks are raw writes that the log panes do not see otherwise.
-  AppendLog(upgrade::LogPane::MemoTX, "[block " + std::to_string(block.block) + "/" +
-                                          std::to_string(block.total) + ", " +
-                                          std::to_string(block.bytes) + " bytes]");
+  AppendLog(upgrade::LogPane::MemoTX, app::SentBlockLine(block));
+  progress_.BlockSent(block, app::UpgradeProgress::Clock::now());
+  ShowTransferDetails();
+}
+
+void TForm1::PartFinished(int part) {
+  progress_.PartFinished(part);
+  ShowTransferDetails();
+}
+
+void TForm1::RunEnded(const upgrade::RunEnd& end) {
+  progress_.RunEnded(end);
+  ShowTransferDetails();
 }
 
 void TForm1::ShowTransferDetails() {
@@ -691,7 +700,6 @@ void TForm1::OnCommand(int id, int code) {
     case Control::OpenPort:
       if (!wizard_->Port().Connected()) {
         progress_.Reset();
-        applicationSized_ = false;
         ShowTransferDetails();
       }
       SyncLists();

@@ -64,7 +64,10 @@ class TForm1 final : public upgrade::WizardView, private upgrade::WizardEvents {
 
  private:
   // upgrade::WizardEvents
+  void QuestionReady(const upgrade::VersionQuestion& question) override;
   void BlockSent(const upgrade::SentBlock& block) override;
+  void PartFinished(int part) override;
+  void RunEnded(const upgrade::RunEnd& end) override;
 
   enum class Kind : std::uint8_t {
     Label,
@@ -192,7 +195,6 @@ class TForm1 final : public upgrade::WizardView, private upgrade::WizardEvents {
   std::optional<int> userBaud_;
   std::filesystem::path firmwareFolder_;
   app::UpgradeProgress progress_;
-  bool applicationSized_ = false;
 
   // Destroyed in reverse order: the core (which closes the port) before the
   // dispatcher it posts to.
