@@ -49,11 +49,22 @@ grep -q "aisfw.exe upgrade --port COM3" "$folder/README.txt" || fail "README.txt
 # the current folder.
 run="$source_dir/scripts/wine-run.sh"
 "$run" "$wine_dir" --start
-out=$(cd "$folder" && "$run" "$wine_dir" "$folder/aisfw.exe" --version </dev/null 2>&1 | tr -d '\r')
+# Output goes to files, never to a pipe: a service Wine starts for the
+# program inherits its output and would keep a pipe's reader waiting until
+# the server ends, a minute after its last program.
+wine_out() {
+  local name=$1
+  shift
+  (cd "$folder" && "$run" "$wine_dir" "$@" </dev/null >"$work/$name.out" 2>&1)
+  local code=$?
+  out=$(tr -d '\r' <"$work/$name.out")
+  return $code
+}
+wine_out version "$folder/aisfw.exe" --version
 [[ "$out" == "aisfw "[0-9]* ]] || fail "aisfw.exe --version said: $out"
-(cd "$folder" && "$run" "$wine_dir" "$folder/aisfw.exe" validate Bin/App_700.SBIN Bin/App_704.SBIN \
-  </dev/null >"$work/validate.out" 2>&1) || fail "the packed images do not validate: $(cat "$work/validate.out")"
-out=$(cd "$folder" && "$run" "$wine_dir" "$folder/aisfw-gui.exe" --version </dev/null 2>&1 | tr -d '\r')
+wine_out validate "$folder/aisfw.exe" validate Bin/App_700.SBIN Bin/App_704.SBIN ||
+  fail "the packed images do not validate: $out"
+wine_out gui-version "$folder/aisfw-gui.exe" --version
 [[ "$out" == *"aisfw-gui "[0-9]* ]] || fail "aisfw-gui.exe --version said: $out"
 echo "package-windows: $(basename "$zip") holds aisfw.exe (needs $(echo $imports | tr ' ' ',')),"\
 " aisfw-gui.exe (needs $(echo $gui_imports | tr ' ' ',')), Bin/, README.txt"

@@ -301,7 +301,7 @@ case_commands() {
   for log in "$corpus"/*.log; do
     name=$(basename "$log")
     aisfw_exe "$dir/$name.jsonl" "$dir/$name.err" decode "$(windows_path "$log")" ||
-      fail "decode $name: exit $?"
+      fail "decode $name: exit $?: $(tail -3 "$dir/$name.err")"
     diff <(tr -d '\r' <"$dir/$name.jsonl") "$source_dir/tests/data/golden/nmea/$name.decode.jsonl" \
       >"$dir/$name.diff" || fail "decode $name: not as its golden file: $(head -4 "$dir/$name.diff")"
   done
