@@ -210,8 +210,8 @@ upgrade::FirmwareFolders TForm1::Folders() const {
 
 void TForm1::MakeCore() {
   wizard_.reset();
-  wizard_ = std::make_unique<connect::Wizard>(
-      connect::WizardSetup{*dispatcher_, *ports_, *this, *clock_, Folders(), nullptr, this});
+  wizard_ = std::make_unique<wizard::Wizard>(
+      wizard::WizardSetup{*dispatcher_, *ports_, *this, *clock_, Folders(), nullptr, this});
   // Every control shows the core's state, including those it did not change.
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const auto control = static_cast<Control>(i);
@@ -376,24 +376,12 @@ void TForm1::RunTick(upgrade::TimerId timer, unsigned generation) {
   Tick& tick = ticks_[static_cast<std::size_t>(timer)];
   if (generation != tick.generation) return;  // stopped or restarted since
   tick.queued = false;
-  switch (timer) {
-    case upgrade::TimerId::Timer1:
-      wizard_->Timer1Timer();
-      break;
-    case upgrade::TimerId::TimerUpgrade:
-      TransferTick();
-      break;
-    case upgrade::TimerId::TimerConnection:
-      wizard_->TimerConnectionTimer();
-      break;
+  wizard_->TimerFired(timer);
+  if (timer == upgrade::TimerId::TimerUpgrade) {
+    // The elapsed time moves on while the device is waited for.
+    progress_.Refresh(UpgradeProgress::Clock::now());
+    ShowTransferDetails();
   }
-}
-
-void TForm1::TransferTick() {
-  wizard_->TimerUpgradeTimer();
-  // The elapsed time moves on while the device is waited for.
-  progress_.Refresh(UpgradeProgress::Clock::now());
-  ShowTransferDetails();
 }
 
 // ---- the core's events -----------------------------------------------------------

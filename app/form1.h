@@ -19,11 +19,11 @@
 
 #include "app/system_ports.h"
 #include "app/upgrade_progress.h"
-#include "connect/wizard.h"
 #include "layout/form_layout.h"
 #include "upgrade/controls.h"
 #include "upgrade/wizard_events.h"
 #include "upgrade/wizard_view.h"
+#include "wizard/wizard.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -79,7 +79,7 @@ class TForm1 final : public QMainWindow, public upgrade::WizardView, public upgr
   explicit TForm1(FormSetup setup = {});
   ~TForm1() override;
 
-  connect::Wizard& Wizard() { return *wizard_; }
+  wizard::Wizard& Wizard() { return *wizard_; }
   // The widget that shows a control of the core.
   QWidget* ControlWidget(upgrade::Control control) const;
   QTimer* Timer(upgrade::TimerId timer) const;
@@ -165,7 +165,6 @@ class TForm1 final : public QMainWindow, public upgrade::WizardView, public upgr
   void Resync(upgrade::Control control);
   void QueueTick(upgrade::TimerId timer);
   void RunTick(upgrade::TimerId timer, unsigned generation);
-  void TransferTick();
   void ShowTransferDetails();
   void OpenMakerWebAddress();
   void OnDeviceChange();
@@ -233,7 +232,7 @@ class TForm1 final : public QMainWindow, public upgrade::WizardView, public upgr
   // Destroyed in reverse order: the hot-plug monitor, then the core (which
   // closes the port), and only then the dispatcher they post to.
   std::unique_ptr<QtDispatcher> dispatcher_;
-  std::unique_ptr<connect::Wizard> wizard_;
+  std::unique_ptr<wizard::Wizard> wizard_;
   std::unique_ptr<comm::HotplugMonitor> hotplug_;
 };
 

@@ -143,14 +143,14 @@ bool UpgradeSession::Prepare(std::string& error) {
       return false;
     }
   }
-  wizard_ = std::make_unique<connect::Wizard>(
-      connect::WizardSetup{loop_.Dispatcher(), *ports_, *this, clock_, folders_, nullptr, this});
+  wizard_ = std::make_unique<wizard::Wizard>(
+      wizard::WizardSetup{loop_.Dispatcher(), *ports_, *this, clock_, folders_, nullptr, this});
   return true;
 }
 
 // The user's way through the first two pages.
 void UpgradeSession::StartRun() {
-  connect::Wizard& wizard = *wizard_;
+  wizard::Wizard& wizard = *wizard_;
   wizard.SpeedButtonStartClick();
   if (automatic_) {
     wizard.RadioButtonConnectionModeAutoClick(true);
@@ -200,18 +200,7 @@ int UpgradeSession::Run() {
 bool UpgradeSession::Ended() const { return end_.has_value(); }
 
 void UpgradeSession::Fire(TimerId timer) {
-  connect::Wizard& wizard = *wizard_;
-  switch (timer) {
-    case TimerId::Timer1:
-      wizard.Timer1Timer();
-      break;
-    case TimerId::TimerConnection:
-      wizard.TimerConnectionTimer();
-      break;
-    case TimerId::TimerUpgrade:
-      wizard.TimerUpgradeTimer();
-      break;
-  }
+  wizard_->TimerFired(timer);
   ApplyAnswer();
 }
 

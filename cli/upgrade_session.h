@@ -21,9 +21,9 @@
 #include "cli/port_argument.h"
 #include "cli/progress.h"
 #include "comm/port_enumeration.h"
-#include "connect/wizard.h"
 #include "upgrade/wizard_events.h"
 #include "upgrade/wizard_view.h"
+#include "wizard/wizard.h"
 
 namespace cli {
 
@@ -107,7 +107,7 @@ class UpgradeSession final : public upgrade::WizardView, public upgrade::WizardE
   std::string portName_;
   bool automatic_ = false;
   SinglePortEnumerator* singlePort_ = nullptr;  // the named port's list, when one is named
-  std::unique_ptr<connect::Wizard> wizard_;
+  std::unique_ptr<wizard::Wizard> wizard_;
 
   std::array<std::string, upgrade::kControlCount> echoed_{};
   // What the core told of this run.

@@ -20,7 +20,8 @@
 #   sim       sees sim/, and what it links: nmea/, firmware/, store/
 #   upgrade   sees upgrade/, and comm/, store/, nmea/, firmware/
 #   connect   sees connect/, and everything upgrade sees
-#   harness   sees harness/, and connect's and sim's headers
+#   wizard    sees wizard/, and everything connect sees
+#   harness   sees harness/, and wizard's and sim's headers
 #   cli, app  see their own folder and every library they link
 #
 # The check tests in tests/layering/ compile an upward include with a

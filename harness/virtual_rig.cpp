@@ -128,13 +128,13 @@ VirtualDevice* VirtualRig::Device(const std::string& port) {
   return it == devices_.end() ? nullptr : it->second.get();
 }
 
-connect::Wizard& VirtualRig::Wizard() {
+wizard::Wizard& VirtualRig::Wizard() {
   if (!wizard_) {
     upgrade::FirmwareFolders folders;
     folders.ProgramFolder = options_.firmwareFolder;
     folders.CurrentFolder =
         options_.catalogueFolder.empty() ? options_.firmwareFolder : options_.catalogueFolder;
-    wizard_ = std::make_unique<connect::Wizard>(connect::WizardSetup{
+    wizard_ = std::make_unique<wizard::Wizard>(wizard::WizardSetup{
         dispatcher_, ports_, view_, *this, folders, ports_.MakePlatform(), &events_});
   }
   return *wizard_;
@@ -217,18 +217,7 @@ void VirtualRig::Step(std::int64_t untilMs) {
     }
     if (!due) break;
     nextFire_[static_cast<std::size_t>(*due)] = dueAt + upgrade::TimerInterval(*due).count();
-    connect::Wizard& wizard = Wizard();
-    switch (*due) {
-      case TimerId::Timer1:
-        wizard.Timer1Timer();
-        break;
-      case TimerId::TimerUpgrade:
-        wizard.TimerUpgradeTimer();
-        break;
-      case TimerId::TimerConnection:
-        wizard.TimerConnectionTimer();
-        break;
-    }
+    Wizard().TimerFired(*due);
     Settle();
   }
 }
@@ -257,7 +246,7 @@ void VirtualRig::PressStart() {
 }
 
 void VirtualRig::ChooseManual(const std::string& port, const std::string& baud) {
-  connect::Wizard& wizard = Wizard();
+  wizard::Wizard& wizard = Wizard();
   if (view_.State(Control::RadioButtonConnectionModeAuto).down)
     wizard.RadioButtonConnectionModeAutoClick(false);
   wizard.cbxComPortChange(port);

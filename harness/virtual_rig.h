@@ -19,10 +19,10 @@
 
 #include "comm/main_thread.h"
 #include "comm/memory_serial.h"
-#include "connect/wizard.h"
 #include "harness/virtual_device.h"
 #include "upgrade/wizard_events.h"
 #include "upgrade/wizard_view.h"
+#include "wizard/wizard.h"
 
 namespace harness {
 
@@ -104,7 +104,7 @@ class VirtualRig final : public upgrade::WizardClock {
   void Answer(ScriptedAnswer answer) { answers_.push_back(answer); }
 
   // Creates the wizard (done by the first call that needs it).
-  connect::Wizard& Wizard();
+  wizard::Wizard& Wizard();
   // The user leaves the program (the exit question answered OK); the next
   // call of Wizard() starts it again. False when the window stayed.
   bool ExitProgram();
@@ -157,7 +157,7 @@ class VirtualRig final : public upgrade::WizardClock {
   upgrade::EventRecorder events_;
   std::deque<ScriptedAnswer> answers_;
   std::array<std::optional<std::int64_t>, upgrade::kTimerCount> nextFire_{};
-  std::unique_ptr<connect::Wizard> wizard_;
+  std::unique_ptr<wizard::Wizard> wizard_;
 };
 
 }  // namespace harness

@@ -186,8 +186,8 @@ void TForm1::MakeCore() {
   folders.BinFolder = firmwareFolder_;
   wizard_.reset();
   for (bool& on : timerOn_) on = false;
-  wizard_ = std::make_unique<connect::Wizard>(
-      connect::WizardSetup{dispatcher_, *ports_, *this, clock_, std::move(folders), nullptr, this});
+  wizard_ = std::make_unique<wizard::Wizard>(
+      wizard::WizardSetup{dispatcher_, *ports_, *this, clock_, std::move(folders), nullptr, this});
   // Every control shows the core's state, including those it did not change.
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const auto control = static_cast<Control>(i);
@@ -549,24 +549,13 @@ void TForm1::TimerChanged(upgrade::TimerId timer, bool enabled) {
 void TForm1::RunTimer(int index) {
   // A tick already queued when the timer was stopped is dropped.
   if (!timerOn_[static_cast<std::size_t>(index)]) return;
-  switch (static_cast<upgrade::TimerId>(index)) {
-    case upgrade::TimerId::Timer1:
-      wizard_->Timer1Timer();
-      break;
-    case upgrade::TimerId::TimerUpgrade:
-      TransferTick();
-      break;
-    case upgrade::TimerId::TimerConnection:
-      wizard_->TimerConnectionTimer();
-      break;
+  const auto timer = static_cast<upgrade::TimerId>(index);
+  wizard_->TimerFired(timer);
+  if (timer == upgrade::TimerId::TimerUpgrade) {
+    // The elapsed time moves on between blocks.
+    progress_.Refresh(app::UpgradeProgress::Clock::now());
+    ShowTransferDetails();
   }
-}
-
-void TForm1::TransferTick() {
-  wizard_->TimerUpgradeTimer();
-  // The elapsed time moves on between blocks.
-  progress_.Refresh(app::UpgradeProgress::Clock::now());
-  ShowTransferDetails();
 }
 
 void TForm1::QuestionReady(const upgrade::VersionQuestion& question) {

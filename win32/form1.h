@@ -23,13 +23,13 @@
 #include <tuple>
 
 #include "app/upgrade_progress.h"
-#include "connect/wizard.h"
 #include "layout/form_layout.h"
 #include "upgrade/controls.h"
 #include "upgrade/wizard_events.h"
 #include "upgrade/wizard_view.h"
 #include "win32/pictures.h"
 #include "win32/window_dispatcher.h"
+#include "wizard/wizard.h"
 
 namespace win32gui {
 
@@ -129,7 +129,6 @@ class TForm1 final : public upgrade::WizardView, private upgrade::WizardEvents {
   // the port is still listed.
   void KeepUserChoice();
   void RunTimer(int index);
-  void TransferTick();
   void ShowTransferDetails();
   void OnDeviceChange();
   void OpenMakerWebAddress();
@@ -199,7 +198,7 @@ class TForm1 final : public upgrade::WizardView, private upgrade::WizardEvents {
   // Destroyed in reverse order: the core (which closes the port) before the
   // dispatcher it posts to.
   WindowDispatcher dispatcher_;
-  std::unique_ptr<connect::Wizard> wizard_;
+  std::unique_ptr<wizard::Wizard> wizard_;
 };
 
 }  // namespace win32gui

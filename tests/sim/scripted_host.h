@@ -6,7 +6,7 @@
 // same block again on the previous number or -1, the image sum on -8889
 // after the end block). It drives the device alone, to test its
 // conversation line by line; the real sequencer meets the device in the
-// whole-wizard tests (tests/connect).
+// whole-wizard tests (tests/wizard).
 
 #include <algorithm>
 #include <cstdint>

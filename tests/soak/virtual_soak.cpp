@@ -245,7 +245,7 @@ class Soak {
   }
 
   void CheckNothingLeft(const std::function<void(const std::string&)>& fail) {
-    const connect::Wizard& wizard = rig_->Wizard();
+    const wizard::Wizard& wizard = rig_->Wizard();
     if (rig_->View().Page() != upgrade::Page::TabSheetStart) fail("not back on the checklist page");
     if (wizard.Transfer().HoldsImage()) fail("an image is still held");
     if (rig_->Wizard().Port().Connected()) fail("the port is still open");

@@ -1,7 +1,7 @@
 // The connection procedure's timing, read in virtual time: when each probe
 // goes out, when each rate and port is tried, when a run gives up.
 
-#include "tests/connect/wizard_fixture.h"
+#include "tests/wizard/wizard_fixture.h"
 
 namespace wizard_test {
 namespace {

@@ -1,7 +1,7 @@
 // What the core tells a front end: the events of whole runs in virtual time,
 // held against what the device received and against the ways a run ends.
 
-#include "tests/connect/wizard_fixture.h"
+#include "tests/wizard/wizard_fixture.h"
 
 namespace wizard_test {
 namespace {

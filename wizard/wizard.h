@@ -31,7 +31,7 @@
 #include "upgrade/wizard_state.h"
 #include "upgrade/wizard_view.h"
 
-namespace connect {
+namespace wizard {
 
 struct WizardSetup {
   comm::MainThreadDispatcher& dispatcher;
@@ -71,7 +71,8 @@ class Wizard final : private comm::ReceiveConsumers, private upgrade::WatcherAct
   // Closes the port if it is open: a front end that stops makes sure.
   void ClosePort();
 
-  // The three timers.
+  // The three timers; TimerFired is what a front end calls when one ticks.
+  void TimerFired(upgrade::TimerId timer);
   void Timer1Timer();
   void TimerUpgradeTimer();
   void TimerConnectionTimer();
@@ -116,7 +117,7 @@ class Wizard final : private comm::ReceiveConsumers, private upgrade::WatcherAct
   upgrade::DeviceInformation info_;
   upgrade::TransferState transfer_;
   upgrade::RunEnding ending_;
-  ConnectionProcedure connection_;
+  connect::ConnectionProcedure connection_;
   upgrade::UpgradePreparation preparation_;
   upgrade::UpgradeSequencer sequencer_;
   upgrade::DeviceQuietWatch quiet_;
@@ -124,4 +125,4 @@ class Wizard final : private comm::ReceiveConsumers, private upgrade::WatcherAct
   bool lineHungUp_ = false;
 };
 
-}  // namespace connect
+}  // namespace wizard

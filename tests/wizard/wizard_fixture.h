@@ -63,7 +63,7 @@ class WizardTest : public ::testing::Test {
     return Text(Control::StaticTextFrmUpgMessage1) == "Firmware upgrade finished.";
   }
 
-  const connect::Wizard& Core() { return rig_->Wizard(); }
+  const wizard::Wizard& Core() { return rig_->Wizard(); }
 
   // From whatever page a run ended on, back to the checklist page the way a
   // user can: Finish on the upgrade page, Cancel on the serial-port page.

@@ -1,8 +1,8 @@
 // Whole upgrades in virtual time, from the checklist page to the last text
 // of the upgrade page, read off what the window shows.
 
-#include "tests/connect/wizard_fixture.h"
 #include "tests/temp_folder.h"
+#include "tests/wizard/wizard_fixture.h"
 
 namespace wizard_test {
 namespace {

@@ -1,7 +1,7 @@
 // The cable pulled at each point of a run: a clear message, the port and the
 // image closed, and the next run, with the device plugged in again, works.
 
-#include "tests/connect/wizard_fixture.h"
+#include "tests/wizard/wizard_fixture.h"
 
 namespace wizard_test {
 namespace {

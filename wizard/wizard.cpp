@@ -1,8 +1,8 @@
-#include "connect/wizard.h"
+#include "wizard/wizard.h"
 
 #include <cstdio>
 
-namespace connect {
+namespace wizard {
 
 using upgrade::Control;
 using upgrade::Stage;
@@ -94,8 +94,8 @@ void Wizard::SpeedButtonStartClick() {
   comm::ListPresentPorts(enumerator_, lists_);
   connection_.RebuildPortLists();
   connection_.AdvanceStage();
-  screen_.SetItems(Control::cbxBaudRate, BaudRateEntries());
-  connection_.ChooseBaudEntry(kDefaultBaudEntry);
+  screen_.SetItems(Control::cbxBaudRate, connect::BaudRateEntries());
+  connection_.ChooseBaudEntry(connect::kDefaultBaudEntry);
 }
 
 void Wizard::SpeedButtonCancelClick() {
@@ -130,10 +130,10 @@ void Wizard::cbxComPortChange(const std::string& text) {
 }
 
 void Wizard::cbxBaudRateChange(int entry) {
-  if (entry < 0 || entry >= static_cast<int>(BaudIndexTable.size())) return;
+  if (entry < 0 || entry >= static_cast<int>(connect::BaudIndexTable.size())) return;
   connection_.ChooseBaudEntry(entry);
   try {
-    port_.SetBaudRate(BaudIndexTable[static_cast<std::size_t>(entry)]);
+    port_.SetBaudRate(connect::BaudIndexTable[static_cast<std::size_t>(entry)]);
   } catch (const comm::CommError& error) {
     screen_.Log(upgrade::LogPane::MemoRX, error.what());
   }
@@ -218,4 +218,18 @@ void Wizard::TimerUpgradeTimer() {
 
 void Wizard::TimerConnectionTimer() { connection_.TimerConnectionTimer(); }
 
-}  // namespace connect
+void Wizard::TimerFired(upgrade::TimerId timer) {
+  switch (timer) {
+    case upgrade::TimerId::Timer1:
+      Timer1Timer();
+      break;
+    case upgrade::TimerId::TimerUpgrade:
+      TimerUpgradeTimer();
+      break;
+    case upgrade::TimerId::TimerConnection:
+      TimerConnectionTimer();
+      break;
+  }
+}
+
+}  // namespace wizard

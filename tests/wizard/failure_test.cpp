@@ -2,7 +2,7 @@
 // wizard is left in, and a successful upgrade in the same process after it.
 
 #include "files/open_file.h"
-#include "tests/connect/wizard_fixture.h"
+#include "tests/wizard/wizard_fixture.h"
 
 namespace wizard_test {
 namespace {

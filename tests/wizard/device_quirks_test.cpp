@@ -2,7 +2,7 @@
 // a sentence inside the information block, the block printed again after
 // the upgrade, slow answers, other forms of the countdown.
 
-#include "tests/connect/wizard_fixture.h"
+#include "tests/wizard/wizard_fixture.h"
 
 namespace wizard_test {
 namespace {

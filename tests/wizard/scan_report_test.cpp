@@ -14,10 +14,10 @@
 #include "comm/main_thread.h"
 #include "comm/port_enumeration.h"
 #include "comm/sysfs_ports.h"
-#include "connect/wizard.h"
 #include "harness/virtual_rig.h"
 #include "tests/comm/held_port.h"
 #include "tests/comm/pty_pair.h"
+#include "wizard/wizard.h"
 
 namespace {
 
@@ -58,8 +58,7 @@ class AutomaticScan : public ::testing::Test {
  protected:
   // Runs the automatic scan to its end, a tick at a time.
   void Scan() {
-    connect::Wizard wizard(
-        connect::WizardSetup{loop_, ports_, view_, clock_, {}, nullptr, &events_});
+    wizard::Wizard wizard(wizard::WizardSetup{loop_, ports_, view_, clock_, {}, nullptr, &events_});
     wizard.SpeedButtonStartClick();
     wizard.RadioButtonConnectionModeAutoClick(true);
     wizard.OpenPortClick();
@@ -156,7 +155,7 @@ TEST_F(AutomaticScan, WithNoPortFreeTheSystemsTextComesAndThenTheReasons) {
 TEST_F(AutomaticScan, AManualRunTellsNoScanReport) {
   PtyPair port;
   ports_.names = {port.SlavePath()};
-  connect::Wizard wizard(connect::WizardSetup{loop_, ports_, view_, clock_, {}, nullptr, &events_});
+  wizard::Wizard wizard(wizard::WizardSetup{loop_, ports_, view_, clock_, {}, nullptr, &events_});
   wizard.SpeedButtonStartClick();
   wizard.cbxComPortChange(port.SlavePath());
   wizard.OpenPortClick();
