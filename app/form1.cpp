@@ -468,10 +468,11 @@ void TForm1::ConnectHandlers() {
   for (const Control exit : {Control::SpeedButtonExit1, Control::SpeedButtonExit}) {
     connect(button(exit), &QAbstractButton::clicked, this, &QWidget::close);
   }
-  for (const auto& [control, automatic] :
-       {std::pair{Control::RadioButtonConnectionModeManual, false},
-        std::pair{Control::RadioButtonConnectionModeAuto, true}}) {
-    connect(button(control), &QAbstractButton::clicked, this, [this, automatic] {
+  for (const auto& mode : {std::pair{Control::RadioButtonConnectionModeManual, false},
+                           std::pair{Control::RadioButtonConnectionModeAuto, true}}) {
+    // A named copy: clang 14 cannot capture a structured binding.
+    const bool automatic = mode.second;
+    connect(button(mode.first), &QAbstractButton::clicked, this, [this, automatic] {
       wizard_->RadioButtonConnectionModeAutoClick(automatic);
       Resync(Control::RadioButtonConnectionModeManual);
       Resync(Control::RadioButtonConnectionModeAuto);

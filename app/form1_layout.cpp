@@ -38,8 +38,6 @@ constexpr QRect Q(layout::Rect r) { return {r.x, r.y, r.width, r.height}; }
 // Colours of the window (layout/form_layout.h).
 const QColor kSkyBlue = Q(layout::kSkyBlue);
 const QColor kTitleNavy = Q(layout::kTitleNavy);
-const QColor kText = Q(layout::kText);
-const QColor kQuietText = Q(layout::kQuietText);
 const QColor kPageColour = Q(layout::kPageColour);
 const QColor kHeaderFade = Q(layout::kHeaderFade);
 
