@@ -4,13 +4,12 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
-FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 JOBS       ?= 2
 PREFIX     ?= /usr/local
 
-.PHONY: all setup build demo test test-asan test-tsan bench golden fuzz-build fuzz fuzz-short fuzz-seeds \
+.PHONY: all setup build demo test asan-configure test-asan test-tsan bench golden fuzz-build fuzz fuzz-short fuzz-seeds \
   soak soak-realtime screenshots package install format format-check clean windows test-windows \
   package-windows screenshots-windows
 
@@ -39,10 +38,15 @@ install: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# One clang build under AddressSanitizer and UndefinedBehaviorSanitizer
+# serves both the whole test suite (test-asan) and the libFuzzer harnesses
+# (fuzz-build): one build of the tree instead of two.
+asan-configure: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DAISFW_SANITIZE=ON -DAISFW_FUZZ=ON -DAISFW_BENCH=OFF -DAISFW_WERROR=ON >/dev/null
+
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: setup
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAISFW_SANITIZE=ON \
-	  -DAISFW_BENCH=OFF -DAISFW_WERROR=ON >/dev/null
+test-asan: asan-configure
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
@@ -93,27 +97,25 @@ bench: build
 golden: build
 	@cmake --build $(BUILD) --target golden
 
-# Coverage-guided fuzzing of the input boundaries with clang's libFuzzer.
-# `make fuzz` runs every harness for FUZZ_SECONDS, on a scratch corpus under
-# $(FUZZ_BUILD)/fuzz-runs/ that keeps what earlier runs found (FUZZERS="a b"
-# runs only those); `make fuzz-short` runs each for 10 s from its committed
-# seeds alone, as CI does. A crash leaves its input in $(FUZZ_BUILD)/fuzz-runs/
-# and fails the target. `make fuzz-seeds` records the wizard fuzzer's seeds
-# again from whole upgrades (fuzz/seeds/wizard/).
+# Coverage-guided fuzzing of the input boundaries with clang's libFuzzer, in
+# the sanitizer build. `make fuzz` runs every harness for FUZZ_SECONDS, on a
+# scratch corpus under $(ASAN_BUILD)/fuzz-runs/ that keeps what earlier runs
+# found (FUZZERS="a b" runs only those); `make fuzz-short` runs each for 10 s
+# from its committed seeds alone, as CI does. A crash leaves its input in
+# $(ASAN_BUILD)/fuzz-runs/ and fails the target. `make fuzz-seeds` records
+# the wizard fuzzer's seeds again from whole upgrades (fuzz/seeds/wizard/).
 FUZZERS ?=
-fuzz-build: setup
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DAISFW_SANITIZE=ON -DAISFW_FUZZ=ON -DAISFW_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers wizard_seed
+fuzz-build: asan-configure
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target fuzzers wizard_seed
 
 fuzz: fuzz-build
-	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
+	@bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
 
 fuzz-short: fuzz-build
-	@bash scripts/fuzz.sh --fresh $(FUZZ_BUILD) 10 $(FUZZERS)
+	@bash scripts/fuzz.sh --fresh $(ASAN_BUILD) 10 $(FUZZERS)
 
 fuzz-seeds: fuzz-build
-	@$(FUZZ_BUILD)/fuzz/wizard_seed fuzz/seeds/wizard
+	@$(ASAN_BUILD)/fuzz/wizard_seed fuzz/seeds/wizard
 
 # The wizard's four pages, an error box, the automatic mode, a failed
 # transfer and the firmware-folder choice, rendered offscreen against the
@@ -151,4 +153,4 @@ package-windows: windows
 	@cmake --build $(WINDOWS_BUILD) --target package-windows
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WINDOWS_BUILD)
