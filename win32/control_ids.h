@@ -25,6 +25,7 @@ enum ExtraId : int {
   kOverallCaptionId,
   kOverallBarId,
   kOverallPercentId,
+  kLastRunId,
   kMemoTxId,
   kMemoRxId,
 };

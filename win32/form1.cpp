@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/firmware_folder.h"
+#include "app/run_summary.h"
 #include "comm/hotplug_win32.h"
 #include "comm/system_ports.h"
 #include "files/open_file.h"
@@ -193,8 +194,7 @@ void TForm1::MakeCore() {
     const auto control = static_cast<Control>(i);
     ControlChanged(control, wizard_->Screen().State(control));
   }
-  progress_.Reset();
-  ShowTransferDetails();
+  ForgetLastRun();
   ShowFirmwareFolder();
 }
 
@@ -422,6 +422,7 @@ void TForm1::ShowVisibility() {
   extra(overallCaption_, layout::kOverallCaption, overallShown_);
   extra(overallBar_, layout::kOverallBar, overallShown_);
   extra(overallPercent_, layout::kOverallPercent, overallShown_);
+  extra(lastRun_, layout::kLastRun, true);
 }
 
 void TForm1::AppendLog(upgrade::LogPane pane, std::string_view line) {
@@ -582,6 +583,20 @@ void TForm1::PartFinished(int part) {
 void TForm1::RunEnded(const upgrade::RunEnd& end) {
   progress_.RunEnded(end);
   ShowTransferDetails();
+  SetLastRunLine(app::RunSummaryLine(end));
+}
+
+void TForm1::ForgetLastRun() {
+  progress_.Reset();
+  ShowTransferDetails();
+  SetLastRunLine({});
+}
+
+void TForm1::SetLastRunLine(const std::string& line) {
+  const std::wstring text = Wide(line);
+  if (lastRun_ == nullptr || WindowText(lastRun_) == text) return;
+  SetWindowTextW(lastRun_, text.c_str());
+  InvalidateRect(lastRun_, nullptr, FALSE);
 }
 
 void TForm1::ShowTransferDetails() {
@@ -658,6 +673,7 @@ void TForm1::OnCommand(int id, int code) {
   if (code != BN_CLICKED) return;
   switch (control) {
     case Control::SpeedButtonStart:
+      ForgetLastRun();
       wizard_->SpeedButtonStartClick();
       KeepUserChoice();
       break;
@@ -687,10 +703,7 @@ void TForm1::OnCommand(int id, int code) {
       if (control == Control::RadioButtonConnectionModeManual) KeepUserChoice();
       break;
     case Control::OpenPort:
-      if (!wizard_->Port().Connected()) {
-        progress_.Reset();
-        ShowTransferDetails();
-      }
+      if (!wizard_->Port().Connected()) ForgetLastRun();
       SyncLists();
       wizard_->OpenPortClick();
       Resync(Control::OpenPort);

@@ -130,6 +130,10 @@ class TForm1 final : public upgrade::WizardView, private upgrade::WizardEvents {
   void KeepUserChoice();
   void RunTimer(int index);
   void ShowTransferDetails();
+  // Clears the transfer's details and the line on the last run: a new run
+  // starts.
+  void ForgetLastRun();
+  void SetLastRunLine(const std::string& line);
   void OnDeviceChange();
   void OpenMakerWebAddress();
   void ShowLogPanes(bool show);
@@ -169,6 +173,7 @@ class TForm1 final : public upgrade::WizardView, private upgrade::WizardEvents {
   HWND overallCaption_ = nullptr;
   HWND overallBar_ = nullptr;
   HWND overallPercent_ = nullptr;
+  HWND lastRun_ = nullptr;
   bool overallShown_ = false;
   // Set while the window shows the core's state: no notice of a child is
   // the user's then.

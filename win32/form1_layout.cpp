@@ -31,6 +31,8 @@ const layout::Extra* ExtraOf(int id) {
       return &layout::kOverallCaption;
     case kOverallPercentId:
       return &layout::kOverallPercent;
+    case kLastRunId:
+      return &layout::kLastRun;
     default:
       return nullptr;
   }
@@ -230,6 +232,7 @@ void TForm1::BuildControls() {
   overallBar_ = extra(PROGRESS_CLASSW, PBS_SMOOTH, layout::kOverallBar, kOverallBarId);
   SendMessageW(overallBar_, PBM_SETRANGE32, 0, 100);
   overallPercent_ = extra(L"STATIC", SS_OWNERDRAW, layout::kOverallPercent, kOverallPercentId);
+  lastRun_ = extra(L"STATIC", SS_OWNERDRAW, layout::kLastRun, kLastRunId);
   BuildLogPanes();
   BuildMenu();
   PaintBackdrop();
@@ -420,7 +423,8 @@ void TForm1::DrawLabel(const DRAWITEMSTRUCT& item, int id) {
   if (const layout::Extra* extra = ExtraOf(id)) {
     SelectObject(dc, Font(extra->font));
     SetTextColor(dc, Ref(layout::ReadableOn(extra->colour, layout::kPageColour)));
-    DrawAligned(dc, WindowText(item.hwndItem), box, extra->align, false);
+    // The line on the last run may take two lines.
+    DrawAligned(dc, WindowText(item.hwndItem), box, extra->align, extra == &layout::kLastRun);
     return;
   }
   // Labels that lie exactly on one another (a version's two labels) are

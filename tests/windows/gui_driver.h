@@ -63,6 +63,8 @@ class Gui {
   HWND Window() const { return window_; }
   HWND Item(Control control) const { return GetDlgItem(window_, ControlId(control)); }
   std::wstring Text(Control control) const { return TextOf(Item(control)); }
+  // The window's own parts, by their id (win32/control_ids.h).
+  std::wstring Text(int id) const { return TextOf(GetDlgItem(window_, id)); }
   bool Visible(Control control) const { return IsWindowVisible(Item(control)) != FALSE; }
   bool Enabled(Control control) const { return IsWindowEnabled(Item(control)) != FALSE; }
 

@@ -208,6 +208,12 @@ TEST_F(GuiWindowTest, HangUpShowsItsMessage) {
     gui.Answer(*more, IDOK);
   }
   EXPECT_NE(gui.Text(Control::StaticTextFrmUpgMessage1), L"Firmware upgrade finished.");
+  // The upgrade page keeps the line on how the run ended, where the device
+  // was left and what to do, after the box's OK has cleared the part.
+  const std::wstring lastRun = gui.Text(win32gui::kLastRunId);
+  EXPECT_EQ(lastRun.rfind(L"Upgrade stopped (", 0), 0u) << lastRun.c_str();
+  EXPECT_NE(lastRun.find(L"): kernel, block "), std::wstring::npos) << lastRun.c_str();
+  EXPECT_NE(lastRun.find(L"run it again."), std::wstring::npos) << lastRun.c_str();
   // It answers at once.
   DWORD_PTR result = 0;
   EXPECT_TRUE(SendMessageTimeoutW(gui.Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result));
@@ -224,6 +230,8 @@ TEST_F(GuiWindowTest, RunsAgainAfterTheHangUp) {
   ASSERT_TRUE(gui.WaitFor([&] { return gui.Visible(Control::SpeedButtonStart); }, kStepLimit))
       << "not back on the checklist";
   ASSERT_TRUE(gui.ConnectTo(L"COM7"));
+  // A new run has begun: the last one's line is gone.
+  EXPECT_EQ(gui.Text(win32gui::kLastRunId), L"");
   gui.Click(Control::SpeedButtonFrmVerWantToContinueYes);
   std::optional<Box> box;
   EXPECT_TRUE(gui.WaitFor(
