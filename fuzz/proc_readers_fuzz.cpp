@@ -139,7 +139,8 @@ void CheckHolders(const std::uint8_t* data, std::size_t size) {
       if (to == 1) processes[current].holdsPtmx = true;
     } else if (op == 2) {
       if (at >= size) break;
-      const std::size_t length = std::min<std::size_t>(data[at++], size - at);
+      const std::uint8_t asked = data[at++];
+      const std::size_t length = std::min<std::size_t>(asked, size - at);
       std::string text(reinterpret_cast<const char*>(data + at), length);
       at += length;
       const std::string index = SlavePath().substr(SlavePath().rfind('/') + 1);

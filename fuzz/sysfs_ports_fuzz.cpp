@@ -135,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 2: {
         if (at >= size) break;
-        const std::size_t length = std::min<std::size_t>(data[at++], size - at);
+        const std::uint8_t asked = data[at++];
+        const std::size_t length = std::min<std::size_t>(asked, size - at);
         Write(DeviceFolder(root, arg % kDepth) / kFacts[arg / kDepth % std::size(kFacts)],
               data + at, length);
         at += length;
@@ -150,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 4: {
         if (entries.empty() || at >= size) break;
-        const std::size_t length = std::min<std::size_t>(data[at++], size - at);
+        const std::uint8_t asked = data[at++];
+        const std::size_t length = std::min<std::size_t>(asked, size - at);
         const std::string link =
             Component(std::string_view(reinterpret_cast<const char*>(data + at), length));
         at += length;

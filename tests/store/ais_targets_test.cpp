@@ -209,8 +209,8 @@ TEST_F(AisTargetTableTest, FoldsAPositionReport) {
   EXPECT_EQ(AisNavStatus(t), 5);
   EXPECT_EQ(t.rateOfTurn, 9999.0f);
   EXPECT_FLOAT_EQ(t.speed, 12.3f);
-  EXPECT_FLOAT_EQ(t.lon, -74037230 / 600000.0f);
-  EXPECT_FLOAT_EQ(t.lat, 29028980 / 600000.0f);
+  EXPECT_FLOAT_EQ(t.lon, -74037230.0 / 600000.0);
+  EXPECT_FLOAT_EQ(t.lat, 29028980.0 / 600000.0);
   EXPECT_FLOAT_EQ(t.course, 224.0f);
   EXPECT_EQ(t.heading, 215.0f);
   EXPECT_EQ(t.flags, 0b011);  // accuracy, RAIM
@@ -380,8 +380,8 @@ TEST_F(AisTargetTableTest, FoldsTheMotionOfEveryPositionReport) {
     const AisTarget& t = At(i);
     SCOPED_TRACE(t.mmsi);
     EXPECT_FLOAT_EQ(t.speed, 12.3f);
-    EXPECT_FLOAT_EQ(t.lon, -74037230 / 600000.0f);
-    EXPECT_FLOAT_EQ(t.lat, 29028980 / 600000.0f);
+    EXPECT_FLOAT_EQ(t.lon, -74037230.0 / 600000.0);
+    EXPECT_FLOAT_EQ(t.lat, 29028980.0 / 600000.0);
     EXPECT_FLOAT_EQ(t.course, 224.0f);
     EXPECT_EQ(t.heading, 215.0f);
     EXPECT_EQ(t.flags & 0b011, 0b011);  // accuracy, RAIM
