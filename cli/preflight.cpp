@@ -15,7 +15,7 @@
 #include "firmware/image_validation.h"
 #include "firmware/image_writer.h"
 #include "text/display_text.h"
-#include "upgrade/controls.h"
+#include "upgrade/application_title.h"
 #include "upgrade/image_stream.h"
 
 namespace cli {

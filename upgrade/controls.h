@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "upgrade/application_title.h"
+
 namespace upgrade {
 
 // Colours as the window stores them: 0x00BBGGRR.
@@ -117,7 +119,6 @@ struct ControlRow {
   int value = 0;
 };
 
-inline constexpr std::string_view kApplicationTitle = "ZELO AIS Class A Firmware Update";
 inline constexpr std::string_view kWindowCaption = "ZELO AIS Class A Firmware Upgrade";
 inline constexpr std::string_view kMakerWebAddress = "https://www.zelo.example";
 
