@@ -34,7 +34,7 @@ TEST(JsonLine, InvalidUtf8IsReplacedAndTerminalControlsEscaped) {
   for (const Case& c : cases) {
     const std::string line = cli::JsonLine(cli::Json{{"t", c.text}});
     EXPECT_EQ(line, "{\"t\":" + c.written + "}") << c.what;
-    EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(line))) << c.what;
+    EXPECT_NO_THROW(EXPECT_TRUE(nlohmann::json::parse(line).is_object()) << c.what) << c.what;
   }
 }
 
