@@ -123,7 +123,12 @@ const FormatterRow* SentenceLibrary::Dispatch(char* line, std::size_t length,
     CopyUpTo(record.formatter, line + 3, 3);
   }
 
-  const FormatterRow* row = FindFormatter(record);
+  // "$,,VDM,..." has no talker: its address field ends at the first comma.
+  // Read by position, it would pass as a VDM whose fields start one place
+  // early, and compose into a sentence no parser takes.
+  const bool talkerHoldsSeparator =
+      std::memchr(record.talker, ',', sizeof record.talker) != nullptr;
+  const FormatterRow* row = talkerHoldsSeparator ? nullptr : FindFormatter(record);
   if (row == nullptr || row->parse == nullptr) {
     Fail(SentenceFault::UnknownFormatter);
     return nullptr;

@@ -35,7 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty count of an ABM read as 0 and passed its range 1-9: the
         // sentence was taken, and composing it gave one its parser refuses.
         Finding{"AbmEmptySentenceNumber", "!AIABM,1,,0,211378120,2,6,1@0,0", SentenceFault::Range},
-        Finding{"AbmEmptyTotal", "!AIABM,,1,0,211378120,2,6,1@0,0", SentenceFault::Range}),
+        Finding{"AbmEmptyTotal", "!AIABM,,1,0,211378120,2,6,1@0,0", SentenceFault::Range},
+        // A talker of two commas: read by position as a VDM whose fields
+        // started one place early, and composed into one no parser takes.
+        Finding{"CommasForTalker", "!,,VDM1IA1,,A,13`dUI@P0lPi65hRCN:7:Uf00000,0",
+                SentenceFault::UnknownFormatter},
+        Finding{"CommasForQueryTalker", "$,,GPQ,GGA", SentenceFault::UnknownFormatter}),
     [](const testing::TestParamInfo<Finding>& row) { return std::string(row.param.name); });
 
 }  // namespace
