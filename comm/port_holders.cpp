@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include "files/input_file.h"
@@ -87,8 +88,12 @@ std::optional<pid_t> LockHolderIn(std::string_view procLocks, dev_t device, ino_
       continue;
     }
     if (major != ::major(device) || minor != ::minor(device) || ino != inode) continue;
-    // An open file description lock has no owning process (-1).
-    if (!ParseUnsigned(pid, holder, 10) || holder == 0) continue;
+    // An open file description lock has no owning process (-1), and a number
+    // beyond pid_t is none either (it would wrap to a negative "holder").
+    if (!ParseUnsigned(pid, holder, 10) || holder == 0 ||
+        holder > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) {
+      continue;
+    }
     return static_cast<pid_t>(holder);
   }
   return std::nullopt;

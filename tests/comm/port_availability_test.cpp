@@ -188,6 +188,9 @@ TEST(PortBusy, TheLockHolderIsReadFromProcLocks) {
   EXPECT_FALSE(
       LockHolderIn("3: -> FLOCK  ADVISORY  WRITE 7200 00:1a:4 0 EOF\n", devpts, 4).has_value());
   EXPECT_FALSE(LockHolderIn("", devpts, 4).has_value());
+  // A pid beyond pid_t (found by fuzzing) named a negative holder.
+  EXPECT_FALSE(
+      LockHolderIn("1: FLOCK  ADVISORY  WRITE 2222222222 00:1a:4 0 EOF\n", devpts, 4).has_value());
 }
 
 }  // namespace
