@@ -30,8 +30,6 @@ namespace fs = std::filesystem;
 // bytes each; anything longer is no line this program wrote.
 constexpr std::size_t kMaxHistoryLine = 8192;
 
-Json OrNull(const std::string& text) { return text.empty() ? Json() : Json(text); }
-
 // Writes `line` whole to the end of `file`; the write counts only once the
 // close succeeded.
 bool AppendLine(const fs::path& file, const std::string& line, std::string& error) {
@@ -58,15 +56,15 @@ fs::path OlderFile(const fs::path& file) {
   return older;
 }
 
-struct Shown {
+struct HistoryRow {
   std::size_t line = 0;
   Json entry;  // null: the line is no entry
 };
 
 // The entries of `file` (the older file first when there is one), at most
 // the last `limit` of them (0: all).
-std::deque<Shown> ReadHistory(const fs::path& file, std::size_t limit, std::string& error) {
-  std::deque<Shown> shown;
+std::deque<HistoryRow> ReadHistory(const fs::path& file, std::size_t limit, std::string& error) {
+  std::deque<HistoryRow> shown;
   for (const fs::path& path : {OlderFile(file), file}) {
     struct Closer {
       void operator()(std::FILE* f) const { std::fclose(f); }
@@ -94,9 +92,9 @@ std::string Text(const Json& entry, const char* key) {
   return text::DisplayText(it->get<std::string>());
 }
 
-void PrintHistory(const std::deque<Shown>& shown, bool json, bool verbose, std::ostream& out) {
+void PrintHistory(const std::deque<HistoryRow>& shown, bool json, bool verbose, std::ostream& out) {
   std::size_t unreadable = 0;
-  for (const Shown& s : shown) {
+  for (const HistoryRow& s : shown) {
     if (s.entry.is_null()) {
       ++unreadable;
       if (verbose && !json) out << fmt::format("(line {} is no history entry)\n", s.line);
@@ -193,7 +191,7 @@ void AddHistoryCommand(CLI::App& app, int& exitCode) {
       return;
     }
     std::string error;
-    const std::deque<Shown> shown = ReadHistory(file, opt->last, error);
+    const std::deque<HistoryRow> shown = ReadHistory(file, opt->last, error);
     if (shown.empty() && error.empty() && !opt->json) {
       std::cout << fmt::format("No upgrade has been recorded yet ({}).\n",
                                text::DisplayText(files::PathToUtf8(file)));

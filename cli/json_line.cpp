@@ -31,6 +31,8 @@ std::string JsonLine(const Json& value) {
 
 void WriteJsonLine(std::ostream& out, const Json& value) { out << JsonLine(value) << '\n'; }
 
+Json OrNull(const std::string& text) { return text.empty() ? Json() : Json(text); }
+
 Json ShortestJson(float value) {
   if (!std::isfinite(value)) return nullptr;
   // fmt writes a float as the shortest text that reads back to it; read as

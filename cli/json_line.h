@@ -24,4 +24,7 @@ void WriteJsonLine(std::ostream& out, const Json& value);
 // (12.3f prints as 12.3, not as 12.3000002); null when it is no number.
 Json ShortestJson(float value);
 
+// The text, or null when it is empty (a field the device or system left out).
+Json OrNull(const std::string& text);
+
 }  // namespace cli

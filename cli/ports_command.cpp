@@ -18,8 +18,6 @@
 namespace cli {
 namespace {
 
-Json OrNull(const std::string& text) { return text.empty() ? Json() : Json(text); }
-
 // "minicom (pid 4242), gpsd (pid 4343)"
 std::string HolderNames(const PortHolders& holders) {
   std::string names;

@@ -16,10 +16,9 @@
 namespace nmea {
 namespace {
 
+using testing_support::kEmptyI32;
+using testing_support::kEmptyI8;
 using testing_support::Sentence;
-
-constexpr auto kEmptyI8 = static_cast<std::int8_t>(kEmptyByte);
-constexpr auto kEmptyI32 = static_cast<std::int32_t>(kEmptyU32);
 
 struct Composed {
   const char* name;

@@ -65,9 +65,9 @@ struct TimeCase {
   int hour, minute, second, hundredths;
 };
 
-class UtcTime : public testing::TestWithParam<TimeCase> {};
+class TimeField : public testing::TestWithParam<TimeCase> {};
 
-TEST_P(UtcTime, SplitsTheField) {
+TEST_P(TimeField, SplitsTheField) {
   std::uint8_t h = 0, m = 0, s = 0, c = 77;
   EXPECT_TRUE(ToUtcTime(GetParam().field, h, m, s, c));
   EXPECT_EQ(h, GetParam().hour);
@@ -77,7 +77,7 @@ TEST_P(UtcTime, SplitsTheField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, UtcTime,
+    Fields, TimeField,
     testing::Values(TimeCase{"123519", 12, 35, 19, 0}, TimeCase{"123519.12", 12, 35, 19, 12},
                     TimeCase{"000000.01", 0, 0, 0, 1}, TimeCase{"235959.99", 23, 59, 59, 99},
                     TimeCase{"092751.000", 9, 27, 51, 0}, TimeCase{"101010.5", 10, 10, 10, 50},

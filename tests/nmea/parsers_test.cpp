@@ -18,10 +18,9 @@ namespace {
 // Record fields are packed and EXPECT_EQ takes references: a unary + hands
 // it a copy (and prints one-byte numbers as numbers).
 
+using testing_support::kEmptyI32;
+using testing_support::kEmptyI8;
 using testing_support::Sentence;
-
-constexpr auto kEmptyI8 = static_cast<std::int8_t>(kEmptyByte);
-constexpr auto kEmptyI32 = static_cast<std::int32_t>(kEmptyU32);
 
 void ExpectTime(const UtcTime& t, int hour, int minute, int second, int hundredths) {
   EXPECT_EQ(+t.hour, hour);

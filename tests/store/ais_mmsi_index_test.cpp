@@ -49,7 +49,7 @@ TEST(AisMmsiIndex, KeepsEveryKeyThroughInsertsAndErases) {
   }
 }
 
-AisDecodedRecord Position(std::uint32_t mmsi) {
+AisDecodedRecord PositionReportOf(std::uint32_t mmsi) {
   AisMessageBuilder m;
   m.U(6, 1).U(2, 0).U(30, mmsi).U(4, 0).U(8, 128).U(10, 0).U(1, 0);
   m.S(28, 0).S(27, 0).U(12, 0).U(9, 0).U(6, 0).U(4, 0).U(1, 0).U(1, 0).U(19, 0);
@@ -103,7 +103,7 @@ TEST(AisTargetTableLookup, MatchesALinearScanThroughChurn) {
   std::vector<AisDecodedRecord> stations;
   for (std::uint32_t i = 0; i < 3500; ++i) {
     mmsis.push_back(200000000 + i * 7919);
-    stations.push_back(Position(mmsis.back()));
+    stations.push_back(PositionReportOf(mmsis.back()));
   }
   std::int64_t second = 1000;
   for (int step = 0; step < 30000; ++step) {

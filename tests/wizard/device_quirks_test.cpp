@@ -7,19 +7,6 @@
 namespace wizard_test {
 namespace {
 
-sim::TransponderConfig WithFault(sim::FaultKind kind, std::optional<long> n = std::nullopt) {
-  sim::TransponderConfig config;
-  config.faults = {{kind, n}};
-  return config;
-}
-
-// How many of the sentences sent contain `text`.
-long SentCount(WizardTest& t, const std::string& text) {
-  const auto& tx = t.View().Log(upgrade::LogPane::MemoTX);
-  return std::count_if(tx.begin(), tx.end(),
-                       [&](const std::string& l) { return l.find(text) != l.npos; });
-}
-
 // Ready for the application when asked for the kernel: nothing goes to the
 // device's memory without the user's Yes. The question comes with the
 // application's versions; No sends nothing, Yes sends the application only.

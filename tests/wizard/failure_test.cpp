@@ -30,13 +30,6 @@ struct Failure {
   std::function<void(WizardTest&)> after = [](WizardTest&) {};
 };
 
-// How many of the sentences sent contain `text`.
-long SentCount(WizardTest& t, const std::string& text) {
-  const auto& tx = t.View().Log(upgrade::LogPane::MemoTX);
-  return std::count_if(tx.begin(), tx.end(),
-                       [&](const std::string& l) { return l.find(text) != l.npos; });
-}
-
 // No block count went out: nothing reached the device's memory.
 void NothingSent(WizardTest& t) {
   EXPECT_EQ(SentCount(t, "DBG,103,"), 0);
@@ -55,12 +48,6 @@ void DamageBlockFour(const std::filesystem::path& image) {
   std::fseek(f, 263 * 3 + 10, SEEK_SET);  // a code byte of block 4
   std::fputc(0x5A ^ 0xFF, f);
   std::fclose(f);
-}
-
-sim::TransponderConfig WithFault(sim::FaultKind kind, std::optional<long> n = std::nullopt) {
-  sim::TransponderConfig config;
-  config.faults = {{kind, n}};
-  return config;
 }
 
 void Manual(WizardTest& t) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -100,5 +102,19 @@ class WizardTest : public ::testing::Test {
   std::filesystem::path folder_;
   std::unique_ptr<harness::VirtualRig> rig_;
 };
+
+// A device that plays one fault (at its `n`th occasion, when given).
+inline sim::TransponderConfig WithFault(sim::FaultKind kind, std::optional<long> n = std::nullopt) {
+  sim::TransponderConfig config;
+  config.faults = {{kind, n}};
+  return config;
+}
+
+// How many of the sentences sent contain `text`.
+inline long SentCount(WizardTest& t, const std::string& text) {
+  const auto& tx = t.View().Log(upgrade::LogPane::MemoTX);
+  return std::count_if(tx.begin(), tx.end(),
+                       [&](const std::string& l) { return l.find(text) != l.npos; });
+}
 
 }  // namespace wizard_test
