@@ -51,13 +51,6 @@ SIZE WindowSize(int height) {
 // The window's own visibility, whether or not its parent shows.
 bool Shown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 std::wstring PathText(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
   return Wide(

@@ -72,13 +72,6 @@ void DrawAligned(HDC dc, const std::wstring& text, RECT box, layout::Align align
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format);
 }
 
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 RECT ClientRectOf(HWND child) {
   RECT rect;
   GetWindowRect(child, &rect);

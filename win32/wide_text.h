@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 (the core's texts) to UTF-16 (Win32's) and back.
+// UTF-8 (the core's texts) to UTF-16 (Win32's) and back, and a window's text.
 
 #include <windows.h>
 
@@ -25,6 +25,13 @@ inline std::string Narrow(std::wstring_view text) {
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n,
                       nullptr, nullptr);
   return narrow;
+}
+
+inline std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 }  // namespace win32gui
