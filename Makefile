@@ -7,6 +7,17 @@ TSAN_BUILD ?= build-tsan
 WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 JOBS       ?= 2
+# Line tables only: enough for a backtrace and a sanitizer's report, and a
+# third less compile time than full debug information. DEBUG_INFO=-g gives a
+# debugger's build.
+DEBUG_INFO ?= -g1
+# The sanitizer and Windows builds are built once, from scratch: each folder
+# compiles as a few large files, not one per source. The main build keeps
+# one file per source, so each is seen to include what it uses.
+UNITY      ?= ON
+# Most tests wait on serial lines and timers (the suite spends about 30 s of
+# CPU in 700 s of waiting), so more of them run at once than there are cores.
+TEST_JOBS  ?= 8
 PREFIX     ?= /usr/local
 
 .PHONY: all setup build demo test asan-configure test-asan test-tsan bench golden fuzz-build fuzz fuzz-short fuzz-seeds \
@@ -19,7 +30,8 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAISFW_WERROR=ON >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" -DAISFW_WERROR=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The main job: upgrade the virtual transponder with the sample firmware.
@@ -36,33 +48,37 @@ install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
 # One clang build under AddressSanitizer and UndefinedBehaviorSanitizer
 # serves both the whole test suite (test-asan) and the libFuzzer harnesses
-# (fuzz-build): one build of the tree instead of two.
+# (fuzz-build): one build of the tree instead of two. At -O1, as the
+# sanitizers advise: whole stacks in reports, and a quicker build.
 asan-configure: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 $(DEBUG_INFO) -DNDEBUG" -DCMAKE_UNITY_BUILD=$(UNITY) \
 	  -DAISFW_SANITIZE=ON -DAISFW_FUZZ=ON -DAISFW_BENCH=OFF -DAISFW_WERROR=ON >/dev/null
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: asan-configure
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(TEST_JOBS)
 
 # Under ThreadSanitizer, the tests where the serial port's event thread meets
 # the main thread: the serial component, the engine on in-memory lines, the
 # whole wizard, and the programs end to end (command line, window, simulator),
-# and a canary whose race the run must report (tests/tsan/).
+# and a canary whose race the run must report (tests/tsan/). A debug build
+# (assertions on) at -O1, which ThreadSanitizer needs to run at a usable pace.
 TSAN_TESTS := comm_tests upgrade_tests wizard_tests sim_program_tests cli_unit_tests cli_upgrade_tests \
   gui_parts_tests gui_form_tests gui_upgrade_tests tsan_canary
 test-tsan: setup
-	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAISFW_TSAN=ON \
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 $(DEBUG_INFO)" \
+	  -DCMAKE_UNITY_BUILD=$(UNITY) -DAISFW_TSAN=ON \
 	  -DAISFW_BENCH=OFF -DAISFW_WERROR=ON >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS) aisfw aisfw-sim
 	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp ctest --test-dir $(TSAN_BUILD) \
-	  --output-on-failure -j $(JOBS) -L threads
+	  --output-on-failure -j $(TEST_JOBS) -L threads
 
 # Many upgrades in virtual time, each against a device playing a random
 # fault; SOAK_RUNS of them (the test suite runs a short one).
@@ -100,8 +116,9 @@ golden: build
 # Coverage-guided fuzzing of the input boundaries with clang's libFuzzer, in
 # the sanitizer build. `make fuzz` runs every harness for FUZZ_SECONDS, on a
 # scratch corpus under $(ASAN_BUILD)/fuzz-runs/ that keeps what earlier runs
-# found (FUZZERS="a b" runs only those); `make fuzz-short` runs each for 10 s
-# from its committed seeds alone, as CI does. A crash leaves its input in
+# found (FUZZERS="a b" runs only those), JOBS harnesses at a time; `make
+# fuzz-short` runs each for 10 s from its committed seeds alone, as CI
+# does. A crash leaves its input in
 # $(ASAN_BUILD)/fuzz-runs/ and fails the target. `make fuzz-seeds` records
 # the wizard fuzzer's seeds again from whole upgrades (fuzz/seeds/wizard/).
 FUZZERS ?=
@@ -109,10 +126,10 @@ fuzz-build: asan-configure
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target fuzzers wizard_seed
 
 fuzz: fuzz-build
-	@bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
+	@FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
 
 fuzz-short: fuzz-build
-	@bash scripts/fuzz.sh --fresh $(ASAN_BUILD) 10 $(FUZZERS)
+	@FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh --fresh $(ASAN_BUILD) 10 $(FUZZERS)
 
 fuzz-seeds: fuzz-build
 	@$(ASAN_BUILD)/fuzz/wizard_seed fuzz/seeds/wizard
@@ -128,7 +145,8 @@ screenshots: build
 # to write the sample firmware beside it.
 windows: setup
 	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DAISFW_WERROR=ON -DBUILD_TESTING=ON \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=$(UNITY) \
+	  -DAISFW_WERROR=ON -DBUILD_TESTING=ON \
 	  -DAISFW_HOST_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
@@ -138,7 +156,7 @@ windows: setup
 # its own prefix under $(WINDOWS_BUILD)/wine; its server is stopped at the
 # end, and no other.
 test-windows: build windows
-	@status=0; ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	@status=0; ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(TEST_JOBS) || status=$$?; \
 	  scripts/wine-run.sh $(WINDOWS_BUILD)/wine --stop; exit $$status
 
 # aisfw-gui.exe's pages as it draws them, under Wine on a virtual display,
