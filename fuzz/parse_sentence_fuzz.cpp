@@ -227,6 +227,14 @@ bool WrittenFixed(std::string_view formatter, std::string_view field) {
   return formatter == "HDT" && field == "reference";
 }
 
+// Values a composer leaves out, where the parser reads the empty field as a
+// number rather than as empty: VSD's regional flags are four bits, written
+// only below 16, and an empty field reads as 0 (which is then written).
+bool LeftOutAsZero(const SentenceRecord& parsed, std::string_view field) {
+  return std::string_view(parsed.formatter) == "VSD" && field == "regional_flags" &&
+         parsed.body.vsd.regionalFlags >= 16;
+}
+
 void CheckRoundTrip(const SentenceRecord& parsed, std::string_view received) {
   const nmea::FormatterRow* row = nmea::FindFormatter(parsed);
   if (row == nullptr || row->compose == nullptr) return;
@@ -254,10 +262,12 @@ void CheckRoundTrip(const SentenceRecord& parsed, std::string_view received) {
     Fault("a composed sentence of another talker or formatter", received, detail);
   }
   const char* field = ChangedField(row->body, parsed.body, back.body);
-  if (field != nullptr && !WrittenFixed(parsed.formatter, field)) {
+  const bool leftOut = field != nullptr && LeftOutAsZero(parsed, field);
+  if (field != nullptr && !WrittenFixed(parsed.formatter, field) && !leftOut) {
     Fault("a composed sentence that changes a value", received, detail + " (field " + field + ")");
   }
   SentenceRecord again = back;
+  if (leftOut) again.body.vsd.regionalFlags = parsed.body.vsd.regionalFlags;
   if (row->ring &&
       (*row->ring == nmea::EncapsulationKind::VDM || *row->ring == nmea::EncapsulationKind::VDO)) {
     auto& c = again.body.encapsulation.channel;
