@@ -73,6 +73,32 @@ UtcTime Clock(int h, int m, int s, int cs) {
           static_cast<std::uint8_t>(cs)};
 }
 
+// Navigational status and regional flags are four bits: from 16 they are
+// left out. The status reads back as empty; the flags have no empty value
+// and read back as 0 (found by fuzzing the round trip).
+TEST(VsdComposer, LeavesOutStatusAndFlagsFromSixteen) {
+  const Composed row{"", "VSD", "AI", nullptr, ""};
+  SentenceLibrary library;
+  SentenceRecord record{};
+  VsdBody& b = record.body.vsd;
+  b.shipType = 70;
+  b.draught = 12.5f;
+  b.persons = 12;
+  std::strcpy(b.destination, "GOTEBORG");
+  b.eta = Clock(12, 30, 0, 0);
+  b.etaDay = 15;
+  b.etaMonth = 6;
+  b.navigationalStatus = 16;
+  b.regionalFlags = 25;
+  const std::string sent = Compose(library, record, row);
+  EXPECT_EQ(sent, Sentence("$AIVSD,70,12.5,12,GOTEBORG,123000.00,15,06,,"));
+
+  SentenceRecord back{};
+  ASSERT_TRUE(library.ParseSentence(sent, back)) << FaultName(library.LastFault());
+  EXPECT_EQ(+back.body.vsd.navigationalStatus, +kEmptyByte);
+  EXPECT_EQ(+back.body.vsd.regionalFlags, 0);
+}
+
 void Dbg(SentenceRecord& r, char letter, std::array<std::int16_t, 4> codes,
          std::array<std::int32_t, 4> values) {
   r.makerLetter = letter;
