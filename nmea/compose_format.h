@@ -30,9 +30,12 @@ namespace nmea {
 }
 
 // One field formatted ahead of the sentence: the printed value, or an empty
-// field when the value is missing or out of range.
+// field when the value is missing or out of range. Wide enough for any
+// float at the composers' formats (39 whole digits, a sign, a point and up
+// to three decimals), so a number read from a sentence is written back
+// whole: cut to the buffer, 2.2e34 came out as another number.
 struct FieldText {
-  char text[24] = "";
+  char text[48] = "";
   const char* c_str() const { return text; }
 };
 
@@ -41,8 +44,10 @@ struct FieldText {
   if (present) {
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(field.text, sizeof field.text, format, args);
+    const int n = std::vsnprintf(field.text, sizeof field.text, format, args);
     va_end(args);
+    // A text that does not fit is left out rather than written cut.
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof field.text) field.text[0] = '\0';
   }
   return field;
 }

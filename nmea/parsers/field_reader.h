@@ -24,6 +24,10 @@
 
 namespace nmea {
 
+// The largest dilution of precision a sentence may carry (GGA's, GNS's and
+// GSA's), as its one-decimal field writes it.
+inline constexpr double kMostDilution = 99.9;
+
 class FieldReader {
  public:
   // `fields` is the text after the address field's comma, up to the NUL

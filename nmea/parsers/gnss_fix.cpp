@@ -19,7 +19,7 @@ ParseStatus ParseGGA(FieldReader& in, SentenceRecord& record) {
   body.position = in.Position();
   body.quality = in.Integer<std::uint8_t>(kEmptyByte);
   body.satellites = in.Integer<std::int8_t>(kEmptyByte, 0, 12);
-  body.hdop = in.Real(kEmptyReal, 0.0, 99.9);
+  body.hdop = in.Real(kEmptyReal, 0.0, kMostDilution);
   body.altitude = in.Real(kEmptyReal);
   body.altitudeUnit = in.Char();
   body.geoidSeparation = in.Real(kEmptyReal);
@@ -57,7 +57,7 @@ ParseStatus ParseGNS(FieldReader& in, SentenceRecord& record) {
     out[0] = field[0];
     out[1] = field[0] == '\0' ? '\0' : field[1];
   }
-  body.hdop = in.Real(kEmptyReal, 0.0, 99.9);
+  body.hdop = in.Real(kEmptyReal, 0.0, kMostDilution);
   body.altitude = in.Real(kEmptyReal);
   body.geoidSeparation = in.Real(kEmptyReal);
   body.differentialAge = in.Real(kEmptyReal);

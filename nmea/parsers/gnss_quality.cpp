@@ -32,9 +32,9 @@ ParseStatus ParseGSA(FieldReader& in, SentenceRecord& record) {
   body.mode = in.Char();
   body.fixType = in.Integer<std::uint8_t>(0);
   for (SatelliteId& id : body.satellites) id = in.Satellite();
-  body.pdop = in.Real(kEmptyReal);
-  body.hdop = in.Real(kEmptyReal);
-  body.vdop = in.Real(kEmptyReal);
+  body.pdop = in.Real(kEmptyReal, 0.0, kMostDilution);
+  body.hdop = in.Real(kEmptyReal, 0.0, kMostDilution);
+  body.vdop = in.Real(kEmptyReal, 0.0, kMostDilution);
   return in.Status();
 }
 

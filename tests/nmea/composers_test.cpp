@@ -402,6 +402,21 @@ TEST(Composer, ACharacterFieldHoldingZeroIsNotSentCut) {
   EXPECT_STREQ(out.data(), "");
 }
 
+TEST(Composer, ANumberIsWrittenWholeOrNotAtAll) {
+  // A real read from a sentence may be as large as a float holds. Cut to a
+  // field's room, 1e30 came out as another number; written whole, it reads
+  // back as itself.
+  SentenceLibrary library;
+  SentenceRecord record{};
+  const float huge = 1e30f;
+  record.body.gbs = GbsBody{{24, 0, 0, 0}, huge, 0.5f, 1.25f, 19, 0.0f, -0.5f, 6.75f};
+  std::array<char, 256> wide{};
+  ASSERT_TRUE(library.ComposeSentence(wide, record, "GBS", "GP"));
+  const std::string text = wide.data();
+  const std::size_t first = text.find(',', text.find(',') + 1) + 1;
+  EXPECT_EQ(std::stof(text.substr(first, text.find(',', first) - first)), huge) << text;
+}
+
 TEST(Composer, ATextWithoutItsNulIsCutAtItsRoom) {
   // A text field filled to the last byte is written up to its capacity and
   // no further into the body.
