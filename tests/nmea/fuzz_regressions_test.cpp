@@ -43,9 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         Finding{"CommasForQueryTalker", "$,,GPQ,GGA", SentenceFault::UnknownFormatter},
         // A PDOP of 2.2e34 was taken, and composed again cut to 23 digits:
         // a dilution reaches 99.9 at most, as GGA's HDOP does.
-        Finding{"GsaDilutionBeyondItsRange",
-                "$GPGSA,A,3,120,,237,999,05,,,,,,,,22222222222222222222222222222222221.50,1.25,2.00",
-                SentenceFault::Range},
+        Finding{
+            "GsaDilutionBeyondItsRange",
+            "$GPGSA,A,3,120,,237,999,05,,,,,,,,22222222222222222222222222222222221.50,1.25,2.00",
+            SentenceFault::Range},
         Finding{"GsaDilutionAtItsBound", "$GPGSA,A,3,120,,237,999,05,,,,,,,,99.9,99.9,99.9",
                 SentenceFault::None}),
     [](const testing::TestParamInfo<Finding>& row) { return std::string(row.param.name); });
