@@ -114,12 +114,14 @@ golden: build
 	@cmake --build $(BUILD) --target golden
 
 # Coverage-guided fuzzing of the input boundaries with clang's libFuzzer, in
-# the sanitizer build. `make fuzz` runs every harness for FUZZ_SECONDS, on a
-# scratch corpus under $(ASAN_BUILD)/fuzz-runs/ that keeps what earlier runs
-# found (FUZZERS="a b" runs only those), JOBS harnesses at a time; `make
-# fuzz-short` runs each for 10 s from its committed seeds alone, as CI
-# does. A crash leaves its input in
-# $(ASAN_BUILD)/fuzz-runs/ and fails the target. `make fuzz-seeds` records
+# the sanitizer build. `make fuzz` explores: every harness for FUZZ_SECONDS
+# from a random seed, on a scratch corpus under $(ASAN_BUILD)/fuzz-runs/ that
+# keeps what earlier runs found (FUZZERS="a b" runs only those), JOBS
+# harnesses at a time. `make fuzz-short` is CI's gate: each harness from its
+# committed seeds alone, a fixed number of inputs from a fixed seed (the
+# GATE_RUNS of fuzz/CMakeLists.txt, about 10 s each), so a commit passes or
+# fails it every time; what exploring finds comes back as a seed and a test
+# row. A crash leaves its input in $(ASAN_BUILD)/fuzz-runs/ and fails the target. `make fuzz-seeds` records
 # the wizard fuzzer's seeds again from whole upgrades (fuzz/seeds/wizard/).
 FUZZERS ?=
 fuzz-build: asan-configure
@@ -129,7 +131,7 @@ fuzz: fuzz-build
 	@FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
 
 fuzz-short: fuzz-build
-	@FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh --fresh $(ASAN_BUILD) 10 $(FUZZERS)
+	@FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh --gate $(ASAN_BUILD) $(FUZZERS)
 
 fuzz-seeds: fuzz-build
 	@$(ASAN_BUILD)/fuzz/wizard_seed fuzz/seeds/wizard

@@ -16,9 +16,9 @@ namespace cli {
 namespace {
 
 // Decodes every line; bad lines are reported and passed over.
-void DecodeLines(LineReader& in, bool verbose, std::ostream& out) {
+void DecodeLines(LineReader& in, bool verbose, std::ostream& out, store::LocalClock* clock) {
   // The stack is large (rings, records); keep it off the stack.
-  const auto stack = std::make_unique<store::NmeaStack>();
+  const auto stack = std::make_unique<store::NmeaStack>(clock);
   nmea::SentenceRecord record{};
   while (in.Next()) {
     if (in.TooLong()) {
@@ -39,7 +39,7 @@ void DecodeLines(LineReader& in, bool verbose, std::ostream& out) {
 
 }  // namespace
 
-void AddDecodeCommand(CLI::App& app, int& exitCode) {
+void AddDecodeCommand(CLI::App& app, int& exitCode, store::LocalClock* clock) {
   auto* cmd = app.add_subcommand(
       "decode", "Print each NMEA line of FILE (or standard input) as one JSON object");
   struct Options {
@@ -51,9 +51,9 @@ void AddDecodeCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("-v,--verbose", opt->verbose, "Add each line as read to its object (\"text\")");
   SetExitCodes(cmd, {{0, "every line was read (refused lines included)"},
                      {1, "usage error, or FILE could not be read"}});
-  cmd->callback([opt, &exitCode] {
+  cmd->callback([opt, &exitCode, clock] {
     exitCode = ReadInput(opt->file, "decode",
-                         [&](LineReader& in) { DecodeLines(in, opt->verbose, std::cout); });
+                         [&](LineReader& in) { DecodeLines(in, opt->verbose, std::cout, clock); });
   });
 }
 

@@ -18,7 +18,7 @@
 
 namespace cli {
 
-void AddTargetsCommand(CLI::App& app, int& exitCode) {
+void AddTargetsCommand(CLI::App& app, int& exitCode, store::LocalClock* clock) {
   auto* cmd = app.add_subcommand(
       "targets", "Read NMEA lines from FILE (or standard input) and print the AIS stations heard");
   struct Options {
@@ -33,9 +33,9 @@ void AddTargetsCommand(CLI::App& app, int& exitCode) {
                 "Also count the lines read and why lines were not decoded, on standard error");
   SetExitCodes(cmd, {{0, "every line was read (refused lines included)"},
                      {1, "usage error, or FILE could not be read"}});
-  cmd->callback([opt, &exitCode] {
+  cmd->callback([opt, &exitCode, clock] {
     // The stack is large (rings, records, 2250 entries); keep it off the stack.
-    const auto stack = std::make_unique<store::NmeaStack>();
+    const auto stack = std::make_unique<store::NmeaStack>(clock);
     StationMessages messages;
     std::size_t lines = 0;
     std::map<std::string, std::size_t> refused;

@@ -2,7 +2,9 @@
 // their standard input (the first byte's low bit chooses which), run as the
 // program runs them. What they print must be JSON objects in valid UTF-8,
 // one per line: for decode one per input line, numbered from 1 in order;
-// for targets one per station, never more than the table holds.
+// for targets one per station, never more than the table holds. The table
+// is stamped by a clock that never moves, so an input's run, and the inputs
+// mutation picks after it, depend on the inputs alone.
 
 #include <CLI/CLI.hpp>
 #include <cstddef>
@@ -17,8 +19,15 @@
 
 #include "cli/commands.h"
 #include "store/ais_targets.h"
+#include "store/local_clock.h"
 
 namespace {
+
+class FixedClock final : public store::LocalClock {
+ public:
+  store::LocalDateTime LocalNow() override { return {2026, 3, 14, 12, 0, 0, 0}; }
+  std::uint32_t Seconds() override { return 1773489600; }
+};
 
 [[noreturn]] void Fault(const char* what, std::string_view line) {
   std::fprintf(stderr, "%s\n  %.*s\n", what, static_cast<int>(line.size()), line.data());
@@ -38,8 +47,9 @@ std::string Run(const char* command, const std::string& input) {
   std::streambuf* const cout = std::cout.rdbuf(out.rdbuf());
   CLI::App app;
   int exitCode = 0;
-  cli::AddDecodeCommand(app, exitCode);
-  cli::AddTargetsCommand(app, exitCode);
+  FixedClock clock;
+  cli::AddDecodeCommand(app, exitCode, &clock);
+  cli::AddTargetsCommand(app, exitCode, &clock);
   app.parse(command, false);
   std::cout.rdbuf(cout);
   std::fclose(in);
