@@ -24,8 +24,7 @@
 
 namespace nmea {
 
-// The largest dilution of precision a sentence may carry (GGA's, GNS's and
-// GSA's), as its one-decimal field writes it.
+// The largest HDOP that GGA and GNS take.
 inline constexpr double kMostDilution = 99.9;
 
 class FieldReader {

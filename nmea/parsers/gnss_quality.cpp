@@ -32,9 +32,10 @@ ParseStatus ParseGSA(FieldReader& in, SentenceRecord& record) {
   body.mode = in.Char();
   body.fixType = in.Integer<std::uint8_t>(0);
   for (SatelliteId& id : body.satellites) id = in.Satellite();
-  body.pdop = in.Real(kEmptyReal, 0.0, kMostDilution);
-  body.hdop = in.Real(kEmptyReal, 0.0, kMostDilution);
-  body.vdop = in.Real(kEmptyReal, 0.0, kMostDilution);
+  // No range: receivers without a fix send 99.99 here.
+  body.pdop = in.Real(kEmptyReal);
+  body.hdop = in.Real(kEmptyReal);
+  body.vdop = in.Real(kEmptyReal);
   return in.Status();
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "nmea/sentence_library.h"
@@ -403,18 +404,20 @@ TEST(Composer, ACharacterFieldHoldingZeroIsNotSentCut) {
 }
 
 TEST(Composer, ANumberIsWrittenWholeOrNotAtAll) {
-  // A real read from a sentence may be as large as a float holds. Cut to a
-  // field's room, 1e30 came out as another number; written whole, it reads
-  // back as itself.
+  // A real read from a sentence may be as large as a float holds: the parse
+  // fuzzer's GSA with a PDOP of 2.2e34 was composed again cut to 23 digits,
+  // another number. Written whole, each reads back as itself.
   SentenceLibrary library;
-  SentenceRecord record{};
-  const float huge = 1e30f;
-  record.body.gbs = GbsBody{{24, 0, 0, 0}, huge, 0.5f, 1.25f, 19, 0.0f, -0.5f, 6.75f};
-  std::array<char, 256> wide{};
-  ASSERT_TRUE(library.ComposeSentence(wide, record, "GBS", "GP"));
-  const std::string text = wide.data();
-  const std::size_t first = text.find(',', text.find(',') + 1) + 1;
-  EXPECT_EQ(std::stof(text.substr(first, text.find(',', first) - first)), huge) << text;
+  for (const float huge : {2.2222222e34f, 3.4e38f}) {
+    SentenceRecord record{};
+    record.body.gsa = GsaBody{'A', 3, {}, huge, 1.25f, 2.0f};
+    std::array<char, 256> wide{};
+    ASSERT_TRUE(library.ComposeSentence(wide, record, "GSA", "GP"));
+    std::istringstream fields(wide.data());
+    std::string pdop;
+    for (int i = 0; i <= 15; ++i) std::getline(fields, pdop, ',');  // $GPGSA is field 0
+    EXPECT_EQ(std::stof(pdop), huge) << wide.data();
+  }
 }
 
 TEST(Composer, ATextWithoutItsNulIsCutAtItsRoom) {

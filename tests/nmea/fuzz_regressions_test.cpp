@@ -41,14 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
         Finding{"CommasForTalker", "!,,VDM1IA1,,A,13`dUI@P0lPi65hRCN:7:Uf00000,0",
                 SentenceFault::UnknownFormatter},
         Finding{"CommasForQueryTalker", "$,,GPQ,GGA", SentenceFault::UnknownFormatter},
-        // A PDOP of 2.2e34 was taken, and composed again cut to 23 digits:
-        // a dilution reaches 99.9 at most, as GGA's HDOP does.
+        // A PDOP of 2.2e34 is taken, as receivers' 99.99 is (GSA's dilutions
+        // have no range); it was composed again cut to 23 digits
+        // (Composer.ANumberIsWrittenWholeOrNotAtAll).
         Finding{
-            "GsaDilutionBeyondItsRange",
+            "GsaWideDilution",
             "$GPGSA,A,3,120,,237,999,05,,,,,,,,22222222222222222222222222222222221.50,1.25,2.00",
-            SentenceFault::Range},
-        Finding{"GsaDilutionAtItsBound", "$GPGSA,A,3,120,,237,999,05,,,,,,,,99.9,99.9,99.9",
-                SentenceFault::None}),
+            SentenceFault::None}),
     [](const testing::TestParamInfo<Finding>& row) { return std::string(row.param.name); });
 
 }  // namespace
