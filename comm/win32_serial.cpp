@@ -6,7 +6,9 @@
 // event per direction; ClearCommError and PurgeComm. A device that vanishes
 // (an adapter pulled, the far end of a virtual port gone) ends the wait with
 // an error: that is reported once as a hang-up, and the port stays quiet
-// until it is closed.
+// until it is closed. Close waits a bounded time for a driver to end the
+// pending wait; the record of one that does not is kept, not freed
+// (win32_pending_request.h).
 
 #include <windows.h>
 
@@ -16,6 +18,7 @@
 #include "comm/com_port_names.h"
 #include "comm/serial_platform.h"
 #include "comm/win32_dcb.h"
+#include "comm/win32_pending_request.h"
 
 namespace comm {
 namespace {
@@ -25,7 +28,7 @@ namespace {
 constexpr DWORD kLineErrors = CE_RXOVER | CE_OVERRUN | CE_RXPARITY | CE_FRAME | CE_BREAK;
 
 // How long Close waits for the driver to end a pending wait after
-// SetCommMask(0), before cancelling the request outright.
+// SetCommMask(0), and again after cancelling the request outright.
 constexpr DWORD kEndWaitMs = 1000;
 
 std::wstring Widen(const std::string& text) {
@@ -42,18 +45,18 @@ HANDLE ManualResetEvent() { return CreateEventW(nullptr, TRUE, FALSE, nullptr); 
 class Win32SerialHandle final : public SerialHandle {
  public:
   Win32SerialHandle(HANDLE port, HANDLE readEvent, HANDLE writeEvent, HANDLE waitEvent,
-                    HANDLE cancelEvent)
+                    HANDLE cancelEvent, std::shared_ptr<AbandonedRequests> abandoned)
       : port_(port),
         readEvent_(readEvent),
         writeEvent_(writeEvent),
-        waitEvent_(waitEvent),
-        cancelEvent_(cancelEvent) {}
+        wait_(std::make_unique<PendingRequest>(waitEvent)),
+        cancelEvent_(cancelEvent),
+        abandoned_(std::move(abandoned)) {}
 
   ~Win32SerialHandle() override {
     CloseHandle(port_);
     CloseHandle(readEvent_);
     CloseHandle(writeEvent_);
-    CloseHandle(waitEvent_);
     CloseHandle(cancelEvent_);
   }
 
@@ -83,21 +86,22 @@ class Win32SerialHandle final : public SerialHandle {
 
   std::uint32_t WaitEvent() override {
     for (;;) {
-      if (cancelled_) return 0;
+      if (cancelled_ || !wait_) return 0;
       if (hungUp_) {
         // Quiet until closed: wait for the cancel alone.
         WaitForSingleObject(cancelEvent_, INFINITE);
         continue;
       }
-      DWORD events = 0;
-      OVERLAPPED request{};
-      request.hEvent = waitEvent_;
+      // The driver writes the events when the request completes: they
+      // live beside its record.
+      OVERLAPPED& request = wait_->Fresh();
+      DWORD& events = wait_->output;
       if (!WaitCommEvent(port_, &events, &request)) {
         const DWORD error = GetLastError();
         if (error != ERROR_IO_PENDING) return Vanished(error);
-        const HANDLE either[2] = {waitEvent_, cancelEvent_};
+        const HANDLE either[2] = {wait_->event, cancelEvent_};
         if (WaitForMultipleObjects(2, either, FALSE, INFINITE) != WAIT_OBJECT_0) {
-          EndPendingWait(request);
+          EndPendingRequest(port_, wait_, *abandoned_, kEndWaitMs);
           return 0;
         }
         DWORD ignored = 0;
@@ -195,21 +199,13 @@ class Win32SerialHandle final : public SerialHandle {
     return events & mask_;
   }
 
-  // Close is waiting: a mask of 0 makes the driver end the pending wait;
-  // one that does not is cancelled. The request's record must not be left
-  // while the driver may still write to it.
-  void EndPendingWait(OVERLAPPED& request) {
-    SetCommMask(port_, 0);
-    if (WaitForSingleObject(waitEvent_, kEndWaitMs) != WAIT_OBJECT_0) CancelIoEx(port_, &request);
-    DWORD ignored = 0;
-    GetOverlappedResult(port_, &request, &ignored, TRUE);
-  }
-
   const HANDLE port_;
   const HANDLE readEvent_;
   const HANDLE writeEvent_;
-  const HANDLE waitEvent_;
+  // The event thread's wait: gone once Close abandoned it to abandoned_.
+  std::unique_ptr<PendingRequest> wait_;
   const HANDLE cancelEvent_;
+  const std::shared_ptr<AbandonedRequests> abandoned_;
   std::atomic<bool> cancelled_{false};
   std::atomic<std::uint32_t> mask_{0};
   std::atomic<std::int32_t> ownErrors_{0};
@@ -256,7 +252,9 @@ class Win32SerialPlatform final : public SerialPlatform {
         return fail(OtherPortError(shown, code, "the system has no events left."));
       }
     }
-    return std::make_unique<Win32SerialHandle>(port, events[0], events[1], events[2], events[3]);
+    abandoned_->FreeCompleted();
+    return std::make_unique<Win32SerialHandle>(port, events[0], events[1], events[2], events[3],
+                                               abandoned_);
   }
 
   bool IsFree(const std::string& name) override {
@@ -269,6 +267,10 @@ class Win32SerialPlatform final : public SerialPlatform {
 
  private:
   static int LastErrorCode() { return static_cast<int>(GetLastError()); }
+
+  // Shared with the ports opened: it outlives them, since a wait that Close
+  // gave up on may end after its port is gone.
+  const std::shared_ptr<AbandonedRequests> abandoned_ = std::make_shared<AbandonedRequests>();
 
   static HANDLE OpenExclusively(const std::string& name) {
     const std::wstring path = Widen(ComPortDevicePath(ComPortListName(name)));

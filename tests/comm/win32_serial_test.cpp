@@ -13,12 +13,14 @@
 #include <cstring>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "comm/comm.h"
 #include "comm/hotplug_monitor.h"
 #include "comm/hotplug_win32.h"
 #include "comm/memory_serial.h"
 #include "comm/port_errors.h"
+#include "comm/win32_pending_request.h"
 
 namespace comm {
 namespace {
@@ -125,6 +127,52 @@ TEST(Win32Hotplug, ArrivalsAndRemovalsOfPortsAreDeviceChanges) {
     ++i;
   }
   EXPECT_FALSE(IsPortDeviceChange(DBT_DEVICEARRIVAL, 0));
+}
+
+// Close ends the event thread's pending wait within a bound, even when the
+// driver never ends it: the request's record is then kept, not freed (the
+// driver may still write to it), and freed once it has completed. The
+// record here is one no driver holds: it stays pending until the test says
+// otherwise, and cancelling it finds nothing, as with a driver that ignores
+// the cancel.
+TEST(Win32SerialPort, CloseGivesUpOnAWaitTheDriverNeverEndsAndKeepsItsRecord) {
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_TRUE(CreatePipe(&reader, &writer, nullptr, 0));
+  struct Case {
+    const char* what;
+    bool completes;  // the driver ends the request before Close asks
+  };
+  for (const Case& c : {Case{"ended in time", true}, Case{"never ended", false}}) {
+    SCOPED_TRACE(c.what);
+    AbandonedRequests abandoned;
+    auto request = std::make_unique<PendingRequest>(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    PendingRequest* const record = request.get();
+    record->Fresh().Internal = STATUS_PENDING;
+    if (c.completes) {
+      record->overlapped.Internal = 0;
+      SetEvent(record->event);
+    }
+    // On a thread of its own: a wait for ever fails the test instead of
+    // hanging the suite.
+    auto ended = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = ended->get_future();
+    std::thread([&, ended] {
+      ended->set_value(EndPendingRequest(reader, request, abandoned, 50));
+    }).detach();
+    ASSERT_EQ(result.wait_for(20s), std::future_status::ready) << "Close waits for ever";
+    EXPECT_EQ(result.get(), c.completes);
+    EXPECT_EQ(request != nullptr, c.completes) << "the caller keeps an ended request";
+    EXPECT_EQ(abandoned.Count(), c.completes ? 0U : 1U);
+    abandoned.FreeCompleted();
+    EXPECT_EQ(abandoned.Count(), c.completes ? 0U : 1U) << "freed while still pending";
+    // The driver ends it at last: now it may go.
+    record->overlapped.Internal = 0;
+    abandoned.FreeCompleted();
+    EXPECT_EQ(abandoned.Count(), 0U);
+  }
+  CloseHandle(reader);
+  CloseHandle(writer);
 }
 
 }  // namespace
