@@ -11,6 +11,7 @@
 #include "cli/json_line.h"
 #include "comm/port_errors.h"
 #include "comm/system_ports.h"
+#include "files/open_file.h"
 #include "firmware/catalogue.h"
 #include "firmware/image_validation.h"
 #include "firmware/image_writer.h"
@@ -31,7 +32,7 @@ constexpr const char* kInvalidFormat = "Invalid firmware upgrade BIN file format
 
 constexpr const char* kPortsHint = " aisfw ports lists the serial ports of this machine.";
 
-std::string Shown(const fs::path& path) { return text::DisplayText(path.string()); }
+std::string Shown(const fs::path& path) { return text::DisplayText(files::PathForDisplay(path)); }
 
 std::string HoldersText(const std::vector<PortHolder>& holders) {
   std::string text;

@@ -30,8 +30,8 @@ void AddConnectionOptions(CLI::App* cmd, UpgradeOptions& opt) {
       ->capture_default_str();
   cmd->add_option("--bin", opt.binFolder,
                   "Folder holding the images (App_700..704.SBIN) and Firmware.csv; by default "
-                  "images are read from Bin/ beside the program and the catalogue from Bin/ in "
-                  "the current folder")
+                  "images are read from the Bin folder beside the program and the catalogue from "
+                  "the Bin folder in the current folder, or beside the program when that has none")
       ->type_name("DIR");
   cmd->add_flag("--force", opt.force,
                 "Answer OK to \"force connect\": use the port even when it does not open "

@@ -76,6 +76,12 @@ std::string Field(const char* text) {
 // Text from the device or a file, as a terminal may show it.
 std::string Shown(std::string_view raw) { return text::DisplayText(raw); }
 
+// The application image's relative path as the system writes paths
+// (Bin\App_702.SBIN on Windows).
+std::string ImageShown(const upgrade::VersionQuestion& question) {
+  return files::PathForDisplay(files::PathFromUtf8(question.imageName));
+}
+
 // An upgrade nobody could confirm: what the outcome line calls it.
 constexpr const char* kNotConfirmed = "not-confirmed";
 constexpr const char* kTimedOut = "timed-out";
@@ -187,6 +193,11 @@ int UpgradeSession::Run() {
   if (const auto refused =
           RunPreflight(portName_, options_.force, folders_, console_, options_.json)) {
     return *refused;
+  }
+  // A catalogue not where the user may look for it is named at once.
+  if (options_.mode == UpgradeOptions::Mode::Upgrade && !options_.json && !options_.quiet &&
+      !CatalogueNote().empty()) {
+    console_.Out("Catalogue:          " + Shown(CatalogueShown()) + CatalogueNote());
   }
   StartRun();
   loop_.Run([this](TimerId timer) { Fire(timer); },
@@ -383,6 +394,17 @@ std::string UpgradeSession::Reading(int index) const {
                      r.language[0], r.language[1], r.language[2], r.language[3]);
 }
 
+std::string UpgradeSession::CatalogueShown() const {
+  std::error_code ec;
+  return files::PathForDisplay(fs::absolute(folders_.Catalogue(firmware::kCataloguePath), ec));
+}
+
+std::string UpgradeSession::CatalogueNote() const {
+  if (!folders_.CatalogueBesideProgram(firmware::kCataloguePath)) return {};
+  return fmt::format(" (beside the program: the current folder has no {})",
+                     files::PathForDisplay(firmware::kCataloguePath));
+}
+
 bool UpgradeSession::VersionsKnown() const { return question_ && question_->known; }
 
 bool UpgradeSession::AnswersWithoutVersions() const {
@@ -414,9 +436,10 @@ void UpgradeSession::PrintInfo() {
           {"port", point.port},
           {"baud", point.baud},
           {"readings", readings},
-          {"kernel_image", files::PathToUtf8(kernel)},
+          {"kernel_image", files::PathForDisplay(kernel)},
           {"kernel_blocks", prepared == 1 ? Json(question.blocks) : Json()},
-          {"application_image", files::PathToUtf8(application)},
+          {"application_image", files::PathForDisplay(application)},
+          {"catalogue", CatalogueShown()},
           {"current_version", running},
           {"new_version", prepared != 0 ? Json(question.newVersion) : Json()}});
     return;
@@ -424,12 +447,13 @@ void UpgradeSession::PrintInfo() {
   console_.Out(fmt::format("Port:               {} at {} baud", Shown(point.port), point.baud));
   console_.Out("First reading:      " + Reading(0));
   console_.Out("Second reading:     " + Reading(1));
+  console_.Out("Catalogue:          " + Shown(CatalogueShown()) + CatalogueNote());
   // The images are read and the versions looked up only once the device
   // says which part it is ready for; a device that never does leaves them
   // unknown.
   if (prepared == 0) {
-    console_.Out("Kernel image:       " + Shown(files::PathToUtf8(kernel)));
-    console_.Out("Application image:  " + Shown(files::PathToUtf8(application)));
+    console_.Out("Kernel image:       " + Shown(files::PathForDisplay(kernel)));
+    console_.Out("Application image:  " + Shown(files::PathForDisplay(application)));
     console_.Out(
         fmt::format("Would install:      unknown: the device did not ask for the kernel "
                     "(running {})",
@@ -437,14 +461,14 @@ void UpgradeSession::PrintInfo() {
     return;
   }
   if (prepared == 1) {
-    console_.Out(fmt::format("Kernel image:       {} ({} blocks)", Shown(files::PathToUtf8(kernel)),
-                             question.blocks));
-    console_.Out("Application image:  " + Shown(files::PathToUtf8(application)));
+    console_.Out(fmt::format("Kernel image:       {} ({} blocks)",
+                             Shown(files::PathForDisplay(kernel)), question.blocks));
+    console_.Out("Application image:  " + Shown(files::PathForDisplay(application)));
   } else {
-    console_.Out("Kernel image:       " + Shown(files::PathToUtf8(kernel)) +
+    console_.Out("Kernel image:       " + Shown(files::PathForDisplay(kernel)) +
                  " (not sent: the device is ready for the application)");
     console_.Out(fmt::format("Application image:  {} ({} blocks)",
-                             Shown(files::PathToUtf8(application)), question.blocks));
+                             Shown(files::PathForDisplay(application)), question.blocks));
   }
   console_.Out(fmt::format("Would install:      {} (running {})", Shown(question.newVersion),
                            Shown(running)));
@@ -466,14 +490,14 @@ void UpgradeSession::OnQuestion() {
   // identified); the new version once the image has been prepared.
   const std::string serial = device_ ? device_->serialNumber : std::string();
   const std::string newVersion =
-      VersionsKnown() ? fmt::format("{} ({})", Shown(asked.newVersion), Shown(asked.imageName))
+      VersionsKnown() ? fmt::format("{} ({})", Shown(asked.newVersion), Shown(ImageShown(asked)))
                       : std::string("unknown: the device did not say which part it is ready for");
   if (options_.json) {
     Emit({{"event", "versions"},
           {"serial_number", serial},
           {"current_version", asked.runningVersion},
           {"new_version", VersionsKnown() ? Json(asked.newVersion) : Json()},
-          {"application_image", VersionsKnown() ? Json(asked.imageName) : Json()}});
+          {"application_image", VersionsKnown() ? Json(ImageShown(asked)) : Json()}});
   } else if (!options_.quiet || (!options_.yes && InputIsTerminal())) {
     // A question is never asked without what it is about.
     console_.Out("Serial number:      " + Shown(serial));
@@ -733,9 +757,10 @@ int UpgradeSession::Finish(bool interrupted) {
           automatic_ ? "" : ", and try --baud auto");
     } else if (exit == ExitCode::Firmware && folders_.BinFolder.empty()) {
       hint = fmt::format(
-          " Images are read from {}/Bin and the catalogue from {}/Bin; --bin DIR "
-          "names a folder holding both",
-          files::PathToUtf8(folders_.ProgramFolder), files::PathToUtf8(fs::current_path()));
+          " Images are read from {} and the catalogue from {}, else from beside the program; "
+          "--bin DIR names a folder holding both",
+          files::PathForDisplay(folders_.ProgramFolder / "Bin"),
+          files::PathForDisplay(fs::current_path() / "Bin"));
     } else if (outcome == WizardOutcome::Identification && !options_.quiet) {
       hint = " First reading: " + Reading(0) + "; second reading: " + Reading(1);
     }

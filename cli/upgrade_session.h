@@ -82,6 +82,11 @@ class UpgradeSession final : public upgrade::WizardView, public upgrade::WizardE
   // are known; reading them (info) or refusing does not wait for a device
   // that does not say which part it is ready for.
   bool VersionsKnown() const;
+  // The catalogue read, as the user reads paths; and, when it is the one
+  // beside the program because the current folder has none, a note that
+  // says so (empty otherwise).
+  std::string CatalogueShown() const;
+  std::string CatalogueNote() const;
   bool AnswersWithoutVersions() const;
   void AskAtTerminal();
   void OnTypedAnswer(const std::optional<std::string>& line);

@@ -16,6 +16,11 @@ namespace files {
 // code page.
 std::filesystem::path PathFromUtf8(std::string_view text);
 std::string PathToUtf8(const std::filesystem::path& path);
+// A path for the user to read, in UTF-8 with the system's own separators: a
+// relative Bin/App_700.SBIN joined to C:\aisfw reads C:\aisfw\Bin\App_700.SBIN
+// on Windows, not C:\aisfw\Bin/App_700.SBIN (the same path to the system, but
+// not as Windows writes it). Unchanged on POSIX.
+std::string PathForDisplay(std::filesystem::path path);
 
 // Who may use a file that OpenFile creates: whoever the umask lets, or its
 // owner alone (mode 0600 on POSIX; on Windows a new file takes the access

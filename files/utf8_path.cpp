@@ -14,4 +14,6 @@ std::string PathToUtf8(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+std::string PathForDisplay(std::filesystem::path path) { return PathToUtf8(path.make_preferred()); }
+
 }  // namespace files

@@ -21,7 +21,9 @@ class WizardOperations {
 
 // The images are opened from the program's folder (Bin/App_700.SBIN beside
 // the executable); the catalogue Bin/Firmware.csv from the current
-// directory. A Bin folder given by the user replaces both.
+// directory, or, when that has none, from the program's folder (a program
+// started from another folder would otherwise find no version at all). A
+// Bin folder given by the user replaces both.
 struct FirmwareFolders {
   std::filesystem::path ProgramFolder;
   std::filesystem::path CurrentFolder;  // empty: the process's current directory
@@ -34,6 +36,19 @@ struct FirmwareFolders {
   }
   std::filesystem::path Catalogue(const std::string& relative) const {
     if (!BinFolder.empty()) return BinFolder / std::filesystem::path(relative).filename();
+    return CatalogueBesideProgram(relative) ? ProgramFolder / relative : InCurrentFolder(relative);
+  }
+  // True when the current folder has no catalogue and the program's folder
+  // has one, which is then read.
+  bool CatalogueBesideProgram(const std::string& relative) const {
+    if (!BinFolder.empty() || ProgramFolder.empty()) return false;
+    std::error_code ec;
+    return !std::filesystem::exists(InCurrentFolder(relative), ec) &&
+           std::filesystem::exists(ProgramFolder / relative, ec);
+  }
+
+ private:
+  std::filesystem::path InCurrentFolder(const std::string& relative) const {
     return CurrentFolder.empty() ? std::filesystem::path(relative) : CurrentFolder / relative;
   }
 };

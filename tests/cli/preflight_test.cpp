@@ -220,22 +220,19 @@ TEST_F(Preflight, AMissingApplicationVariantIsAWarningAndAMissingDefaultFolderIs
       << info->Err();
   EXPECT_NE(info->Out().find("Would install:      " + TestVersion(702)), std::string::npos);
 
-  // Without --bin, in a folder with no Bin/ of its own: the catalogue is
-  // looked for here, and its absence is said before the port is opened.
+  // Without --bin, in a folder with no Bin/ of its own: the catalogue
+  // beside the program is read, and that is said before the port is opened.
+  // (Not confirmed without a terminal: nothing is sent.)
   fs::create_directories(folder_ / "elsewhere");
-  auto lost = Aisfw({"upgrade", "--port", simulator_->Port(), "--yes"}, ChildProcess::Mode::Pipes,
-                    (folder_ / "elsewhere").string());
-  EXPECT_EQ(lost->Wait(20s), 4) << lost->Out() << lost->Err();
-  EXPECT_NE(lost->Err().find("Error: No firmware version is detected!\naisfw: cannot read the "
-                             "catalogue " +
-                             (folder_ / "elsewhere/Bin/Firmware.csv").string() + "\n"),
-            std::string::npos)
-      << lost->Err();
-  EXPECT_NE(lost->Err().find(" and the catalogue from " + (folder_ / "elsewhere/Bin").string() +
-                             "; --bin DIR names a folder holding both"),
-            std::string::npos)
-      << lost->Err();
-  EXPECT_EQ(lost->Out().find("Connecting to"), std::string::npos);
+  auto there = Aisfw({"upgrade", "--port", simulator_->Port()}, ChildProcess::Mode::Pipes,
+                     (folder_ / "elsewhere").string());
+  EXPECT_EQ(there->Wait(kRunLimit), 7) << there->Out() << there->Err();
+  const std::size_t note = there->Out().find(
+      "Catalogue:          " + std::string(AISFW_PROGRAM_DIR) +
+      "/Bin/Firmware.csv (beside the program: the current folder has no Bin/Firmware.csv)\n");
+  EXPECT_NE(note, std::string::npos) << there->Out();
+  EXPECT_LT(note, there->Out().find("Connecting to")) << there->Out();
+  EXPECT_FALSE(ReceivedAny());
 }
 
 // An image that goes missing while the device is read is named when the

@@ -422,7 +422,7 @@ TEST_F(UpgradeCommand, InfoEndsWhenTheDeviceNeverAsksForTheKernel) {
   EXPECT_FALSE(ReceivedAny());
 }
 
-TEST_F(UpgradeCommand, WithoutBinImagesComeFromBesideTheProgramAndTheCatalogueFromHere) {
+TEST_F(UpgradeCommand, WithoutBinImagesComeFromBesideTheProgramAndTheCatalogueFromHereOrThere) {
   StartSimulator();
   // Run in the test's folder: its catalogue names the versions, while the
   // images are the sample set beside the program.
@@ -432,14 +432,24 @@ TEST_F(UpgradeCommand, WithoutBinImagesComeFromBesideTheProgramAndTheCatalogueFr
   const std::string kernel = std::string(AISFW_PROGRAM_DIR) + "/Bin/App_700.SBIN";
   EXPECT_NE(info->Out().find("Kernel image:       " + kernel), std::string::npos) << info->Out();
   EXPECT_NE(info->Out().find("Would install:      " + TestVersion(702)), std::string::npos);
+  EXPECT_NE(
+      info->Out().find("Catalogue:          " + (folder_ / "Bin/Firmware.csv").string() + "\n"),
+      std::string::npos)
+      << info->Out();
 
-  // No catalogue here: an image or catalogue error, with the way out.
+  // No catalogue here: the one beside the program, named as such.
   fs::create_directories(folder_ / "elsewhere");
-  auto lost = Aisfw({"info", "--port", simulator_->Port()}, ChildProcess::Mode::Pipes,
-                    (folder_ / "elsewhere").string());
-  EXPECT_EQ(lost->Wait(kRunLimit), 4) << lost->Out() << lost->Err();
-  EXPECT_NE(lost->Err().find("Error: No firmware version is detected!"), std::string::npos);
-  EXPECT_NE(lost->Err().find("--bin DIR names a folder holding both"), std::string::npos);
+  auto there = Aisfw({"info", "--port", simulator_->Port()}, ChildProcess::Mode::Pipes,
+                     (folder_ / "elsewhere").string());
+  ASSERT_EQ(there->Wait(kRunLimit), 0) << there->Out() << there->Err();
+  EXPECT_NE(there->Out().find("Catalogue:          " + std::string(AISFW_PROGRAM_DIR) +
+                              "/Bin/Firmware.csv (beside the program: the current folder has no "
+                              "Bin/Firmware.csv)"),
+            std::string::npos)
+      << there->Out();
+  EXPECT_NE(there->Out().find("Would install:      " + firmware::SampleVersion(702)),
+            std::string::npos)
+      << there->Out();
 }
 
 TEST_F(UpgradeCommand, DoctorTakesTheSimulatorForTheDeviceAndNamesAnotherHolder) {

@@ -159,6 +159,9 @@ case_upgrades() {
   fi
   [ "$(tail -1 "$work/json/aisfw.json" | jq -r '.event + " " + (.exit_code | tostring)')" = "outcome 0" ] ||
     fail "the last line is not the outcome with exit code 0"
+  # Paths as Windows writes them.
+  [ "$(tr -d '\r' <"$work/json/aisfw.json" | jq -r 'select(.event == "versions") | .application_image')" = \
+    'Bin\App_702.SBIN' ] || fail "the versions event's application_image is not Bin\\App_702.SBIN"
 }
 
 case_hangup() {
@@ -335,6 +338,18 @@ case_commands() {
   [ $code -eq 0 ] || fail "info: exit $code: $(tail -3 "$err")"
   grep -q "^First reading: .*V1.0.0" "$out" || fail "info: no first reading: $(cat "$out")"
   grep -q "^Would install: " "$out" || fail "info: no version to install: $(cat "$out")"
+  # From another folder, without --bin: the images beside the program, and
+  # the catalogue too, since this folder has none, which info says; every
+  # path as Windows writes it.
+  out=$dir/info-elsewhere.out err=$dir/info-elsewhere.err
+  (cd "$dir" && aisfw_exe "$out" "$err" info --port COM5)
+  code=$?
+  [ $code -eq 0 ] || fail "info from another folder: exit $code: $(tail -3 "$err")"
+  grep -q '^Catalogue: .*\\Bin\\Firmware.csv (beside the program' "$out" ||
+    fail "info from another folder does not say which catalogue it read: $(cat "$out")"
+  grep -q '^Would install: *V' "$out" || fail "info from another folder: no version: $(cat "$out")"
+  grep -E '^(Kernel|Application) image:' "$out" | grep -q / &&
+    fail "info prints / in Windows paths: $(grep image: "$out")"
   out=$dir/monitor.jsonl
   aisfw_exe "$out" "$dir/monitor.err" monitor --port COM5 --seconds 4 ||
     fail "monitor: exit $?: $(tail -3 "$dir/monitor.err")"

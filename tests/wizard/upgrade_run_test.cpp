@@ -209,6 +209,21 @@ TEST_F(WizardTest, TheCatalogueIsReadFromTheCurrentFolderAndTheImagesFromTheProg
   rig_.reset();
 }
 
+// Started from a folder without a catalogue, the program's own is read: the
+// version is known and the upgrade goes on.
+TEST_F(WizardTest, WithoutACatalogueInTheCurrentFolderTheProgramFoldersIsRead) {
+  const TempFolder currentFolder;
+  std::ofstream(folder_ / "Bin/Firmware.csv") << "Bin\\App_702.SBIN,P7.0.2\n";
+  harness::RigOptions options{folder_, {}};
+  options.catalogueFolder = currentFolder.Path();
+  rig_ = std::make_unique<harness::VirtualRig>(options);
+  Device("ttyV0");
+  ASSERT_TRUE(rig_->ConnectManually("ttyV0"));
+  EXPECT_EQ(Text(Control::LabelFrmVerNew1), "P7.0.2");
+  EXPECT_TRUE(MessageTexts().empty());
+  rig_.reset();
+}
+
 // The same setup gives the same run, byte for byte, both log panes included.
 TEST_F(WizardTest, TheSameSetupGivesTheSameRun) {
   const auto run = [&](std::uint64_t seed) {
