@@ -41,6 +41,25 @@ const char* StatusName(CheckStatus status) {
   return "?";
 }
 
+namespace {
+
+// Adapters plugged in without a driver: the reason for a port that is not
+// there (a failure), or a warning beside ports that are.
+void AddAdapterChecks(SystemView& view, bool portMissing, std::vector<DoctorCheck>& checks) {
+  for (const AdapterWithoutDriver& adapter : view.AdaptersWithoutDriver()) {
+    std::string detail = fmt::format(
+        "a {} USB serial adapter ({}:{}) is plugged in but has no port: its driver "
+        "is missing",
+        adapter.chip, adapter.vendorId, adapter.productId);
+    if (!adapter.problem.empty()) detail += " (" + adapter.problem + ")";
+    std::string fix = "install " + adapter.install + "; the adapter then gets its port";
+    checks.push_back(portMissing ? Fail(CheckKind::Driver, {}, std::move(detail), std::move(fix))
+                                 : Warn(CheckKind::Driver, {}, std::move(detail), std::move(fix)));
+  }
+}
+
+}  // namespace
+
 std::vector<DoctorCheck> RunDoctorChecks(SystemView& view, const std::string& port) {
   std::vector<DoctorCheck> checks;
   std::vector<SerialPortFacts> ports;
@@ -51,13 +70,16 @@ std::vector<DoctorCheck> RunDoctorChecks(SystemView& view, const std::string& po
     if (ports.empty()) {
       checks.push_back(NoPortPresent());
       for (DoctorCheck& check : MachineChecks(view)) checks.push_back(std::move(check));
+      AddAdapterChecks(view, true, checks);
       return checks;
     }
   }
+  bool portMissing = false;
   const bool named = ports.size() == 1 && !port.empty() && port != "auto";
   for (const SerialPortFacts& facts : ports) {
     const DeviceNode node = view.Node(facts.path);
     if (!node.exists || !node.characterDevice) {
+      portMissing = true;
       checks.push_back(
           Fail(CheckKind::Exists, facts.path,
                node.exists ? "it is not a device file" : "it does not exist",
@@ -71,6 +93,7 @@ std::vector<DoctorCheck> RunDoctorChecks(SystemView& view, const std::string& po
       checks.push_back(std::move(check));
     }
   }
+  AddAdapterChecks(view, portMissing, checks);
   return checks;
 }
 

@@ -327,7 +327,7 @@ void AddMonitorCommand(CLI::App& app, int& exitCode) {
       "Listen to a port and decode what it says: the table of stations heard, redrawn in place "
       "on a terminal, or one JSON object per received line otherwise");
   auto opt = std::make_shared<MonitorOptions>();
-  cmd->add_option("-p,--port", opt->port, "Serial port: a name, a path or a by-id link")
+  cmd->add_option("-p,--port", opt->port, fmt::format("Serial port: {}", kPortNames))
       ->type_name("PORT")
       ->required();
   cmd->add_option("-b,--baud", opt->baud,

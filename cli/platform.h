@@ -42,7 +42,11 @@ std::filesystem::path ProgramFolder();
 // %LOCALAPPDATA% on Windows. Empty when the system names none.
 std::filesystem::path UserStateFolder();
 
-// How --port is written on this system, for the help texts.
+// How --port is written on this system, for the help texts: with 'auto'
+// (kPortHelp), and the ways a port is named (kPortNames).
 extern const char* const kPortHelp;
+extern const char* const kPortNames;
+// What `aisfw ports` lists, in the system's own words.
+extern const char* const kPortsSummary;
 
 }  // namespace cli

@@ -16,6 +16,12 @@ const char* const kPortHelp =
     "Serial port: a device name (ttyUSB0), a path (/dev/pts/3), a stable "
     "/dev/serial/by-id/... link, or 'auto' to scan every port that opens at every baud rate";
 
+const char* const kPortNames = "a name, a path or a by-id link";
+
+const char* const kPortsSummary =
+    "List the serial ports: stable by-id name, driver, USB ids, product and serial number, "
+    "whether each opens now or who holds it, and the system's console";
+
 void PrepareStandardStreams() {}
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

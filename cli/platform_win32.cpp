@@ -39,6 +39,14 @@ bool IsConsole(DWORD stream) {
 const char* const kPortHelp =
     "Serial port: COM3, \\\\.\\COM10, or 'auto' to scan every port that opens at every baud rate";
 
+const char* const kPortNames = "COM3 or \\\\.\\COM10";
+
+// Device Manager's words: the Ports class and its problem codes.
+const char* const kPortsSummary =
+    "List the COM ports (Device Manager's Ports (COM & LPT)): driver, USB ids, product and "
+    "serial number, whether each opens now, and USB serial adapters that have no COM port "
+    "because their driver is missing, with the driver to install";
+
 void PrepareStandardStreams() {
   // Input from a file or a pipe is bytes, as a file named on the command
   // line is: in text mode the C library would end it at a Ctrl-Z byte. At

@@ -12,6 +12,7 @@
 #include "cli/doctor.h"
 #include "cli/doctor_checks.h"
 #include "cli/json_line.h"
+#include "cli/platform.h"
 #include "cli/ports_report.h"
 #include "text/display_text.h"
 
@@ -25,6 +26,36 @@ std::string HolderNames(const PortHolders& holders) {
     names += fmt::format("{}{} (pid {})", names.empty() ? "" : ", ", holder.program, holder.pid);
   }
   return names;
+}
+
+// Adapters that are plugged in but have no port: what they are and what to
+// install, after the ports.
+void PrintAdaptersWithoutDriver(const std::vector<AdapterWithoutDriver>& adapters, bool json,
+                                std::ostream& out) {
+  for (const AdapterWithoutDriver& adapter : adapters) {
+    if (json) {
+      WriteJsonLine(out, {{"missing_driver", true},
+                          {"chip", adapter.chip},
+                          {"install", adapter.install},
+                          {"vendor_id", adapter.vendorId},
+                          {"product_id", adapter.productId},
+                          {"product", OrNull(adapter.description)},
+                          {"serial", OrNull(adapter.serial)},
+                          {"problem", OrNull(adapter.problem)}});
+      continue;
+    }
+    std::string usb = fmt::format("{}:{}", adapter.vendorId, adapter.productId);
+    if (!adapter.description.empty()) usb += " " + adapter.description;
+    if (!adapter.serial.empty()) usb += ", serial number " + adapter.serial;
+    out << text::DisplayText(fmt::format("{} USB serial adapter without a driver: no port until "
+                                         "it is installed",
+                                         adapter.chip))
+        << '\n';
+    out << "  usb      " << text::DisplayText(usb) << '\n';
+    if (!adapter.problem.empty())
+      out << "  problem  " << text::DisplayText(adapter.problem) << '\n';
+    out << "  install  " << text::DisplayText(adapter.install) << '\n';
+  }
 }
 
 }  // namespace
@@ -80,14 +111,12 @@ void PrintPorts(SystemView& view, bool json, bool verbose, std::ostream& out) {
     }
   }
   if (ports.empty() && !json) out << "No serial port is present.\n";
+  PrintAdaptersWithoutDriver(view.AdaptersWithoutDriver(), json, out);
   out.flush();
 }
 
 void AddPortsCommand(CLI::App& app, int& exitCode) {
-  auto* cmd = app.add_subcommand(
-      "ports",
-      "List the serial ports: stable by-id name, driver, USB ids, product and serial "
-      "number, whether each opens now or who holds it, and the system's console");
+  auto* cmd = app.add_subcommand("ports", kPortsSummary);
   struct Options {
     bool json = false;
     bool verbose = false;
@@ -113,7 +142,7 @@ void AddDoctorCommand(CLI::App& app, int& exitCode) {
   };
   auto opt = std::make_shared<Options>();
   cmd->add_option("-p,--port", opt->port,
-                  "The port to check (name, path or by-id link); every present port when absent")
+                  fmt::format("The port to check ({}); every present port when absent", kPortNames))
       ->type_name("PORT");
   cmd->add_flag("--json", opt->json, "One JSON object per check");
   cmd->add_flag("-v,--verbose", opt->verbose, "Also what each check looked at");

@@ -53,6 +53,19 @@ struct PortHolders {
   bool complete = true;
 };
 
+// A USB serial adapter that is plugged in but has no port, because the
+// driver its chip needs is missing (Windows: Device Manager's Other
+// devices); what to install comes from comm/usb_serial_adapters.h.
+struct AdapterWithoutDriver {
+  std::string chip;     // WCH CH340
+  std::string install;  // the driver to install
+  std::string vendorId;
+  std::string productId;
+  std::string description;  // as the device names itself
+  std::string serial;
+  std::string problem;  // what Device Manager says, when it says
+};
+
 class SystemView {
  public:
   virtual ~SystemView() = default;
@@ -70,6 +83,9 @@ class SystemView {
   // What is wrong with the port's driver, as the system says (Windows);
   // empty when it runs the device or the system does not say.
   virtual std::string DriverProblem(const SerialPortFacts& /*port*/) { return {}; }
+  // Plugged-in serial adapters that have no port for want of a driver
+  // (Windows; Linux carries the drivers of every chip known).
+  virtual std::vector<AdapterWithoutDriver> AdaptersWithoutDriver() { return {}; }
 };
 
 // This machine: LinuxSystemView (system_view_posix.h) on Linux, the

@@ -98,6 +98,18 @@ class WindowsSystemView final : public SystemView {
   bool ModemManagerRunning() override { return false; }
   bool ModemManagerIgnores(const SerialPortFacts&) override { return true; }
 
+  std::vector<AdapterWithoutDriver> AdaptersWithoutDriver() override {
+    std::vector<comm::DriverlessDevice> devices;
+    comm::ListDriverlessAdapters(devices);
+    std::vector<AdapterWithoutDriver> adapters;
+    for (const comm::DriverlessDevice& device : devices) {
+      adapters.push_back({std::string(device.adapter.chip), std::string(device.adapter.driver),
+                          device.ids.vendorId, device.ids.productId, device.description,
+                          comm::UsbSerialNumberIn(device.instanceId), device.problem});
+    }
+    return adapters;
+  }
+
   std::string DriverProblem(const SerialPortFacts& port) override {
     if (problems_.empty()) Ports();
     for (const auto& [name, problem] : problems_) {

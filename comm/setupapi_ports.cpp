@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "comm/com_port_names.h"
-
 namespace comm {
 namespace {
 
@@ -111,6 +109,34 @@ bool ListPortDevices(std::vector<PortDevice>& devices) {
     port.manufacturer = DeviceProperty(set, device, SPDRP_MFG);
     port.problem = Problem(device.DevInst);
     devices.push_back(std::move(port));
+  }
+  SetupDiDestroyDeviceInfoList(set);
+  return true;
+}
+
+bool ListDriverlessAdapters(std::vector<DriverlessDevice>& devices) {
+  const HDEVINFO set =
+      SetupDiGetClassDevsW(nullptr, L"USB", nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
+  if (set == INVALID_HANDLE_VALUE) return false;
+  devices.clear();
+  SP_DEVINFO_DATA device{};
+  device.cbSize = sizeof device;
+  for (DWORD index = 0; SetupDiEnumDeviceInfo(set, index, &device); ++index) {
+    const std::string instanceId = InstanceId(set, device);
+    UsbIds ids = UsbIdsIn(DeviceProperty(set, device, SPDRP_HARDWAREID));
+    if (ids.vendorId.empty()) ids = UsbIdsIn(instanceId);
+    const std::optional<UsbSerialAdapter> adapter =
+        FindUsbSerialAdapter(ids.vendorId, ids.productId);
+    if (!adapter) continue;
+    DriverlessDevice found{*adapter, ids, instanceId, {}, {}};
+    // A driver that runs it (a COM port of its own, or the bus driver of a
+    // multi-port chip whose ports are listed apart) leaves nothing to do.
+    found.problem = Problem(device.DevInst);
+    const bool driven = !DeviceProperty(set, device, SPDRP_SERVICE).empty();
+    if (driven && found.problem.empty()) continue;
+    if (device.ClassGuid == kPortsClass && !TrimNul(PortName(set, device)).empty()) continue;
+    found.description = DeviceProperty(set, device, SPDRP_DEVICEDESC);
+    devices.push_back(std::move(found));
   }
   SetupDiDestroyDeviceInfoList(set);
   return true;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "comm/com_port_names.h"
+#include "comm/usb_serial_adapters.h"
+
 namespace comm {
 
 struct PortDevice {
@@ -26,6 +29,22 @@ struct PortDevice {
 // PortName, else the COM number of its friendly name); false when the class
 // cannot be listed.
 bool ListPortDevices(std::vector<PortDevice>& devices);
+
+// A present USB device with the ids of a known serial adapter
+// (usb_serial_adapters.h) that has no COM port because no driver runs it:
+// Device Manager shows it under Other devices.
+struct DriverlessDevice {
+  UsbSerialAdapter adapter;  // the chip and its driver
+  UsbIds ids;                // 1A86, 7523
+  std::string instanceId;    // USB\VID_1A86&PID_7523\5&1A2B3C4D&0&2
+  std::string description;   // as the device names itself
+  std::string problem;       // what Device Manager would show; may be empty
+};
+
+// The present USB devices of known serial adapters that no driver runs
+// (no driver service, or a problem code) and that are no COM port; false
+// when the USB devices cannot be listed.
+bool ListDriverlessAdapters(std::vector<DriverlessDevice>& devices);
 
 // The port names listed under HKLM\HARDWARE\DEVICEMAP\SERIALCOMM; false when
 // the key cannot be read.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/doctor.h"
+#include "cli/ports_report.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ class FakeMachine final : public cli::SystemView {
   std::vector<SerialPortFacts> ports = {Adapter("COM3")};
   std::map<std::string, std::string> busy;      // port -> why it does not open
   std::map<std::string, std::string> problems;  // port -> what is wrong with its driver
+  std::vector<cli::AdapterWithoutDriver> driverless;
 
   std::vector<SerialPortFacts> Ports() override { return ports; }
   std::string WhyNotAvailable(const std::string& path) override { return busy[path]; }
@@ -44,6 +46,7 @@ class FakeMachine final : public cli::SystemView {
   bool ModemManagerRunning() override { return false; }
   bool ModemManagerIgnores(const SerialPortFacts&) override { return true; }
   std::string DriverProblem(const SerialPortFacts& port) override { return problems[port.name]; }
+  std::vector<cli::AdapterWithoutDriver> AdaptersWithoutDriver() override { return driverless; }
 };
 
 std::vector<std::pair<CheckKind, CheckStatus>> Outline(const std::vector<DoctorCheck>& checks) {
@@ -94,6 +97,46 @@ TEST(DoctorOnWindows, APortThatIsNotThereAndNoPortAtAll) {
   ASSERT_EQ(checks.size(), 1u) << "no ModemManager on Windows";
   EXPECT_EQ(checks[0].kind, CheckKind::Present);
   EXPECT_NE(checks[0].fix.find("Ports (COM & LPT)"), std::string::npos);
+}
+
+// An adapter plugged in without its driver has no port: ports names it and
+// the driver to install; for doctor it is why no port (or not the port
+// named) is there, and only a warning beside a port that is fine.
+TEST(DoctorOnWindows, AnAdapterWithoutItsDriverIsNamedWithTheDriverToInstall) {
+  struct Case {
+    std::vector<SerialPortFacts> ports;
+    std::string port;  // doctor --port
+    CheckStatus status;
+    int exitCode;
+  };
+  const Case cases[] = {{{}, "", CheckStatus::Fail, 2},
+                        {{Adapter("COM3")}, "COM5", CheckStatus::Fail, 2},
+                        {{Adapter("COM3")}, "COM3", CheckStatus::Warn, 0},
+                        {{Adapter("COM3")}, "", CheckStatus::Warn, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("ports " + std::to_string(c.ports.size()) + ", --port " + c.port);
+    FakeMachine machine;
+    machine.ports = c.ports;
+    machine.driverless = {{"WCH CH340", "WCH's CH341SER driver", "1A86", "7523", "USB Serial", "",
+                           "Device Manager reports problem code 28"}};
+    const std::vector<DoctorCheck> checks = cli::RunDoctorChecks(machine, c.port);
+    ASSERT_FALSE(checks.empty());
+    const DoctorCheck& last = checks.back();
+    EXPECT_EQ(last.kind, CheckKind::Driver);
+    EXPECT_EQ(last.status, c.status);
+    EXPECT_NE(last.detail.find("WCH CH340 USB serial adapter (1A86:7523)"), std::string::npos)
+        << last.detail;
+    EXPECT_NE(last.fix.find("install WCH's CH341SER driver"), std::string::npos) << last.fix;
+    std::ostringstream report;
+    EXPECT_EQ(cli::PrintDoctorReport(checks, false, false, report), c.exitCode) << report.str();
+
+    std::ostringstream ports;
+    cli::PrintPorts(machine, false, false, ports);
+    EXPECT_NE(ports.str().find("WCH CH340 USB serial adapter without a driver"), std::string::npos)
+        << ports.str();
+    EXPECT_NE(ports.str().find("  install  WCH's CH341SER driver"), std::string::npos)
+        << ports.str();
+  }
 }
 
 }  // namespace

@@ -217,7 +217,8 @@ case_ctrl_c() {
 
 case_ports() {
   # An FTDI adapter on COM5 and a built-in port COM6 in the Ports class, as
-  # a Windows machine lists them.
+  # a Windows machine lists them; and a CH340 adapter whose driver is
+  # missing: Other devices, no driver service, no port.
   local reg="$work/ports.reg"
   cat >"$reg" <<'REG'
 REGEDIT4
@@ -243,6 +244,10 @@ REGEDIT4
 
 [HKEY_LOCAL_MACHINE\System\CurrentControlSet\Enum\ROOT\PORTS\0000\Device Parameters]
 "PortName"="COM6"
+
+[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Enum\USB\VID_1A86&PID_7523\5&2F0C1A5&0&3]
+"ClassGUID"="{4D36E97E-E325-11CE-BFC1-08002BE10318}"
+"DeviceDesc"="USB Serial"
 REG
   "$run_wine" "$wine_dir" regedit /S "$(windows_path "$reg")" </dev/null >/dev/null 2>&1 ||
     { fail "cannot seed the registry"; return; }
@@ -256,6 +261,16 @@ REG
     fail "ports does not list the built-in COM6: $(cat "$out")"
   grep -q "0403:6001 FTDI USB Serial Port, serial number AIS5SIM" "$out" ||
     fail "ports does not give the adapter's facts: $(cat "$out")"
+  grep -A3 "^WCH CH340 USB serial adapter without a driver" "$out" |
+    grep -q "install  WCH's CH341SER driver" ||
+    fail "ports does not name the driver the CH340 adapter needs: $(cat "$out")"
+  # The help speaks of Windows' ports, not Linux's by-id links and console.
+  out=$work/ports/help.out
+  aisfw_exe "$out" "$err" ports --help
+  aisfw_exe "$work/ports/doctor-help.out" "$err" doctor --help
+  cat "$work/ports/doctor-help.out" >>"$out"
+  grep -qiE "by-id|console" "$out" && fail "the help speaks Linux: $(grep -iE "by-id|console" "$out")"
+  grep -q "Device Manager's Ports (COM & LPT)" "$out" || fail "ports --help: $(cat "$out")"
   out=$work/ports/ports.json
   aisfw_exe "$out" "$err" ports --json || fail "ports --json: exit $?"
   [ "$(jq -r 'select(.name == "COM5") | "\(.available) \(.vendor_id) \(.serial)"' "$out")" = \
@@ -277,6 +292,9 @@ REG
   [ $code -eq 2 ] || fail "doctor --port COM9: exit $code, not 2"
   [ "$(tr -d '\r' <"$out" | jq -r 'select(.check == "exists") | "\(.status) \(.port)"')" = \
     "fail COM9" ] || fail "doctor --port COM9: $(cat "$out")"
+  # ... and the adapter without its driver may be why.
+  tr -d '\r' <"$out" | jq -e 'select(.check == "driver" and .status == "fail")
+      | .fix | test("CH341SER")' >/dev/null || fail "doctor --port COM9 names no driver: $(cat "$out")"
 }
 
 # same_output NAME LINUX_DIR WINDOWS_DIR ARGS...: aisfw in LINUX_DIR and
