@@ -55,3 +55,27 @@ if(BUILD_TESTING)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/gtest-config.cmake "set(GTest_FOUND TRUE)\n")
 endif()
+
+# Each program's identity: its version resource (product, file version,
+# maker, description), the icon and its manifest, from
+# cmake/windows-identity.rc.in. The icon is the window's own emblem, drawn
+# at build time by the window's picture code (win32/icon_writer.cpp).
+#
+#   aisfw_windows_identity(<target> DESCRIPTION <text> MANIFEST <template>)
+# (The resource compiler is enabled here, in the top directory, for every
+# program's folder.)
+enable_language(RC)
+set(AISFW_ICON_FILE ${CMAKE_BINARY_DIR}/win32/aisfw.ico)
+function(aisfw_windows_identity target)
+  cmake_parse_arguments(identity "" "DESCRIPTION;MANIFEST" "" ${ARGN})
+  set(identity_name ${target})
+  set(identity_description "${identity_DESCRIPTION}")
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/identity)
+  configure_file(${identity_MANIFEST} ${out}/${target}.manifest @ONLY)
+  set(identity_manifest ${out}/${target}.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/windows-identity.rc.in ${out}/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${out}/${target}.rc)
+  set_source_files_properties(${out}/${target}.rc PROPERTIES
+    OBJECT_DEPENDS "${AISFW_ICON_FILE};${out}/${target}.manifest")
+  add_dependencies(${target} windows-icon)
+endfunction()

@@ -19,6 +19,7 @@
 #include "files/open_file.h"
 #include "text/display_text.h"
 #include "win32/control_ids.h"
+#include "win32/dpi.h"
 #include "win32/wide_text.h"
 
 namespace win32gui {
@@ -41,11 +42,9 @@ DWORD WindowStyle() {
   return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 }
 
-// The window's size for a client of `height`.
-SIZE WindowSize(int height) {
-  RECT r{0, 0, layout::kClientWidth, height};
-  AdjustWindowRectEx(&r, WindowStyle(), FALSE, 0);
-  return {r.right - r.left, r.bottom - r.top};
+// The window's size for a client of the layout's `height` at `dpi`.
+SIZE WindowSize(int height, int dpi) {
+  return OuterSize(layout::kClientWidth, height, WindowStyle(), dpi);
 }
 
 // The window's own visibility, whether or not its parent shows.
@@ -104,8 +103,11 @@ std::filesystem::path ProgramFolder() {
 
 TForm1::TForm1(HINSTANCE instance, FormSetup setup)
     : instance_(instance), setup_(std::move(setup)), ports_(comm::MakeSystemPortEnumerator()) {
-  bigIcon_ = ApplicationIcon(32);
-  smallIcon_ = ApplicationIcon(16);
+  // Made at the DPI of the monitor it opens on: the system's until the
+  // window is there to ask.
+  dpi_ = WindowDpi(nullptr);
+  bigIcon_ = ApplicationIcon(MetricAt(SM_CXICON, dpi_));
+  smallIcon_ = ApplicationIcon(MetricAt(SM_CXSMICON, dpi_));
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = CS_DBLCLKS;
@@ -119,11 +121,17 @@ TForm1::TForm1(HINSTANCE instance, FormSetup setup)
 
   // 10. The caption; 11. the client height that leaves the log area out of
   // view. The border is single: the window cannot be resized.
-  const SIZE size = WindowSize(layout::kClientHeight);
+  const SIZE size = WindowSize(layout::kClientHeight, dpi_);
   const std::wstring caption = Wide(upgrade::kWindowCaption);
   window_ = CreateWindowExW(0, kWindowClass, caption.c_str(), WindowStyle(), CW_USEDEFAULT,
                             CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance_, this);
   if (window_ == nullptr) return;
+  if (const int dpi = WindowDpi(window_); dpi != dpi_) {
+    dpi_ = dpi;
+    const SIZE sized = WindowSize(layout::kClientHeight, dpi_);
+    SetWindowPos(window_, nullptr, 0, 0, sized.cx, sized.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   dispatcher_.Attach(window_);
   // 1. The controls, as stored.
   BuildControls();
@@ -260,6 +268,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_DEVICECHANGE:
       if (comm::IsPortDeviceChange(w, l)) OnDeviceChange();
       return TRUE;
+    case WM_DPICHANGED:
+      ChangeDpi(HIWORD(w), *reinterpret_cast<const RECT*>(l));
+      return 0;
     case WM_CONTEXTMENU: {
       POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       if (at.x == -1 && at.y == -1) {  // from the keyboard
@@ -770,7 +781,7 @@ void TForm1::OpenMakerWebAddress() {
 
 void TForm1::ShowLogPanes(bool show) {
   logPanesShown_ = show;
-  const SIZE size = WindowSize(show ? layout::kLogClientHeight : layout::kClientHeight);
+  const SIZE size = WindowSize(show ? layout::kLogClientHeight : layout::kClientHeight, dpi_);
   SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

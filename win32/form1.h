@@ -102,7 +102,19 @@ class TForm1 final : public upgrade::WizardView, private upgrade::WizardEvents {
   // The backdrop of the page shown: the header, the background picture,
   // the frame, the page's own decorations, the log area.
   void PaintBackdrop();
+  // The layout's font at the window's DPI.
   HFONT Font(layout::Font font, bool underline = false);
+  // The layout's places, sizes and fonts at the window's DPI
+  // (win32/dpi.h).
+  int Scaled(int pixels) const;
+  RECT ScaledRect(layout::Rect rect) const;
+  // The pictures, the backdrop bitmap and every child made again at `dpi`,
+  // the window moved to `suggested` (a move to a monitor of another DPI).
+  void ChangeDpi(int dpi, const RECT& suggested);
+  // Puts the children where the layout says, at the window's DPI.
+  void PlaceChildren();
+  void MakeBackdrop();
+  HFONT MakeLogFont() const;
 
   // Drawing the owner-drawn children.
   void DrawItem(const DRAWITEMSTRUCT& item);
@@ -180,6 +192,16 @@ class TForm1 final : public upgrade::WizardView, private upgrade::WizardEvents {
   bool showingCore_ = false;
   bool askingToExit_ = false;
   bool failureArmed_ = true;
+
+  // Where each child made from the layout goes (in client coordinates at
+  // 96 DPI), so that a change of DPI can place it again.
+  struct Placed {
+    HWND window;
+    layout::Rect rect;
+    int itemHeight;  // a combo box's, else 0
+  };
+  std::vector<Placed> placed_;
+  int dpi_ = 96;
 
   std::vector<Image> company_;
   std::vector<Image> toDevice_;

@@ -1,6 +1,8 @@
 // Building TForm1's child windows from the shared layout, painting the
 // backdrop they sit on, and drawing the owner-drawn ones: the texts, the
-// buttons and the pictures.
+// buttons and the pictures. Every place, size and font of the layout is
+// taken at the window's DPI (win32/dpi.h), and made again when the window
+// moves to a monitor of another DPI.
 
 #include <windows.h>
 // After <windows.h>:
@@ -8,6 +10,7 @@
 
 #include "layout/contrast.h"
 #include "win32/control_ids.h"
+#include "win32/dpi.h"
 #include "win32/form1.h"
 #include "win32/wide_text.h"
 
@@ -81,11 +84,17 @@ RECT ClientRectOf(HWND child) {
 
 }  // namespace
 
+int TForm1::Scaled(int pixels) const { return win32gui::Scaled(pixels, dpi_); }
+
+RECT TForm1::ScaledRect(layout::Rect rect) const {
+  return {Scaled(rect.x), Scaled(rect.y), Scaled(rect.Right()), Scaled(rect.Bottom())};
+}
+
 HFONT TForm1::Font(layout::Font font, bool underline) {
   const auto key = std::tuple{font.pixels, font.bold, underline};
   if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
   const std::wstring family = Wide(layout::kFontFamily);
-  HFONT made = CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+  HFONT made = CreateFontW(-Scaled(font.pixels), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
                            underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS,
                            family.c_str());
@@ -97,27 +106,85 @@ HWND TForm1::MakeChild(const wchar_t* windowClass, DWORD style, Region region, i
                        layout::Rect rect, int id, DWORD exStyle) {
   (void)page;
   const layout::Rect r = layout::InClient(region, rect);
-  HWND child = CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | style, r.x, r.y, r.width,
-                               r.height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               instance_, nullptr);
+  const RECT at = ScaledRect(r);
+  HWND child =
+      CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | style, at.left, at.top,
+                      at.right - at.left, at.bottom - at.top, window_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(Font({})), FALSE);
+  placed_.push_back({child, r, 0});
   return child;
 }
 
+void TForm1::PlaceChildren() {
+  for (const Placed& child : placed_) {
+    const RECT at = ScaledRect(child.rect);
+    SetWindowPos(child.window, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const bool logPane = child.window == logPanes_[0] || child.window == logPanes_[1];
+    SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(logPane ? logFont_ : Font({})),
+                 FALSE);
+    if (child.itemHeight > 0) {
+      SendMessageW(child.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                   Scaled(child.itemHeight));
+    }
+  }
+  // The hidden status bar's panels.
+  std::array<int, layout::kStatusBarWidths.size()> edges{};
+  int right = 0;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    edges[i] = Scaled(right += layout::kStatusBarWidths[i]);
+  }
+  SendMessageW(Bound(Control::StatusBarPanel0).window, SB_SETPARTS, edges.size(),
+               reinterpret_cast<LPARAM>(edges.data()));
+}
+
+void TForm1::MakeBackdrop() {
+  if (backdrop_ != nullptr) {
+    SelectObject(backdrop_, backdropOld_);
+    DeleteObject(backdropBitmap_);
+    DeleteDC(backdrop_);
+  }
+  // One bitmap of the whole client, log area included.
+  HDC screen = GetDC(window_);
+  backdrop_ = CreateCompatibleDC(screen);
+  backdropBitmap_ = CreateCompatibleBitmap(screen, Scaled(layout::kClientWidth),
+                                           Scaled(layout::kLogClientHeight));
+  backdropOld_ = SelectObject(backdrop_, backdropBitmap_);
+  ReleaseDC(window_, screen);
+}
+
+void TForm1::ChangeDpi(int dpi, const RECT& suggested) {
+  if (dpi <= 0 || dpi == dpi_) return;
+  dpi_ = dpi;
+  // The children take the new fonts before the old ones go.
+  std::map<std::tuple<int, bool, bool>, HFONT> oldFonts = std::move(fonts_);
+  fonts_.clear();
+  const HFONT oldLogFont = std::exchange(logFont_, MakeLogFont());
+  company_ = CompanyImages(dpi_);
+  toDevice_ = ConnectToDeviceImages(dpi_);
+  twoWay_ = ConnectTwoWayImages(dpi_);
+  Bound(Control::ImageConnectToDevice).images = &toDevice_;
+  Bound(Control::ImageConnectTwoWay).images = &twoWay_;
+  PlaceChildren();
+  for (auto& [key, font] : oldFonts) DeleteObject(font);
+  DeleteObject(oldLogFont);
+  MakeBackdrop();
+  PaintBackdrop();
+  FindBackdrops();
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
 void TForm1::BuildControls() {
-  company_ = CompanyImages();
-  toDevice_ = ConnectToDeviceImages();
-  twoWay_ = ConnectTwoWayImages();
+  company_ = CompanyImages(dpi_);
+  toDevice_ = ConnectToDeviceImages(dpi_);
+  twoWay_ = ConnectTwoWayImages(dpi_);
   pageBrush_ = CreateSolidBrush(Ref(layout::kPageColour));
   readOnlyBrush_ = CreateSolidBrush(Ref(layout::kReadOnlyFill));
   skyBrush_ = CreateSolidBrush(Ref(layout::kSkyBlue));
-
-  // The backdrop: one bitmap of the whole client, log area included.
-  HDC screen = GetDC(window_);
-  backdrop_ = CreateCompatibleDC(screen);
-  backdropBitmap_ = CreateCompatibleBitmap(screen, layout::kClientWidth, layout::kLogClientHeight);
-  backdropOld_ = SelectObject(backdrop_, backdropBitmap_);
-  ReleaseDC(window_, screen);
+  MakeBackdrop();
 
   // The logo: click opens the maker's web address.
   MakeChild(L"STATIC", SS_OWNERDRAW | SS_NOTIFY | WS_VISIBLE, Region::Header, 0,
@@ -156,8 +223,9 @@ void TForm1::BuildControls() {
             WC_COMBOBOXW,
             (port ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST) | WS_VSCROLL | WS_TABSTOP,
             place.region, place.page, dropped, id);
+        placed_.back().itemHeight = place.rect.height - 6;
         SendMessageW(binding.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                     place.rect.height - 6);
+                     Scaled(placed_.back().itemHeight));
         break;
       }
       case Control::EditAutoDetectComPort:
@@ -198,14 +266,10 @@ void TForm1::BuildControls() {
     }
   }
 
-  // The hidden status bar with its four panels.
+  // The hidden status bar with its four panels (PlaceChildren divides it).
   HWND status = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD, 0, 0, 0, 0, window_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusBarId)),
                                 instance_, nullptr);
-  std::array<int, layout::kStatusBarWidths.size()> edges{};
-  int right = 0;
-  for (std::size_t i = 0; i < edges.size(); ++i) edges[i] = right += layout::kStatusBarWidths[i];
-  SendMessageW(status, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
   Bound(Control::StatusBarPanel0).window = status;
   Bound(Control::StatusBarClock).window = status;
 
@@ -228,6 +292,7 @@ void TForm1::BuildControls() {
   lastRun_ = extra(L"STATIC", SS_OWNERDRAW, layout::kLastRun, kLastRunId);
   BuildLogPanes();
   BuildMenu();
+  PlaceChildren();
   PaintBackdrop();
   FindBackdrops();
 }
@@ -250,10 +315,10 @@ void TForm1::FindBackdrops() {
       case Region::Panel: {
         // On the background picture, or over the pages: the darkest pixel
         // under the text (the texts are dark).
-        const layout::Rect r = layout::InClient(place.region, place.rect);
+        const RECT r = ScaledRect(layout::InClient(place.region, place.rect));
         behind = {255, 255, 255};
-        for (int y = r.y; y < r.Bottom(); ++y) {
-          for (int x = r.x; x < r.Right(); ++x) {
+        for (int y = r.top; y < r.bottom; ++y) {
+          for (int x = r.left; x < r.right; ++x) {
             const COLORREF c = GetPixel(backdrop_, x, y);
             const layout::Rgb pixel{GetRValue(c), GetGValue(c), GetBValue(c)};
             if (layout::RelativeLuminance(pixel) < layout::RelativeLuminance(behind)) {
@@ -267,20 +332,23 @@ void TForm1::FindBackdrops() {
   }
 }
 
+HFONT TForm1::MakeLogFont() const {
+  return CreateFontW(-Scaled(layout::kLogFontPixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                     FIXED_PITCH | FF_MODERN, L"Courier New");
+}
+
 void TForm1::BuildLogPanes() {
-  logFont_ = CreateFontW(-layout::kLogFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         ANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
+  logFont_ = MakeLogFont();
   const int ids[] = {kMemoTxId, kMemoRxId};
   for (std::size_t i = 0; i < layout::kLogPanes.size(); ++i) {
-    const layout::Rect r = layout::kLogPanes[i].rect;
     logPanes_[i] =
         CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"",
                         WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
                             ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-                        r.x, r.y, r.width, r.height, window_,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[i])), instance_, nullptr);
-    SendMessageW(logPanes_[i], WM_SETFONT, reinterpret_cast<WPARAM>(logFont_), FALSE);
+                        0, 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[i])),
+                        instance_, nullptr);
+    placed_.push_back({logPanes_[i], layout::kLogPanes[i].rect, 0});
     SendMessageW(logPanes_[i], EM_SETLIMITTEXT, 0, 0);  // no limit of its own: ours holds
   }
 }
@@ -301,6 +369,9 @@ void TForm1::PaintBackdrop() {
   Gdiplus::Graphics g(backdrop_);
   g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
   g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+  // Drawn in the layout's pixels, at the window's DPI.
+  const float scale = static_cast<float>(dpi_) / kLayoutDpi;
+  g.ScaleTransform(scale, scale);
   Gdiplus::SolidBrush sky(Colour(layout::kSkyBlue));
   g.FillRectangle(&sky, 0, 0, layout::kClientWidth, layout::kLogClientHeight);
 
@@ -363,7 +434,7 @@ void TForm1::PaintBackdrop() {
       const layout::Rect r = layout::InClient(
           Region::Page, {layout::kItemNumber.x, layout::kItemNumber.y + i * layout::kItemStep,
                          layout::kItemNumber.width, layout::kItemNumber.height});
-      RECT box{r.x, r.y, r.Right(), r.Bottom()};
+      RECT box = ScaledRect(r);
       const std::wstring number = std::to_wstring(i + 1);
       DrawTextW(backdrop_, number.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
@@ -371,7 +442,8 @@ void TForm1::PaintBackdrop() {
   SelectObject(backdrop_, Font({layout::kFontPixels, true}));
   SetTextColor(backdrop_, RGB(layout::kText.r, layout::kText.g, layout::kText.b));
   for (const layout::LogPanePlace& pane : layout::kLogPanes) {
-    RECT box{pane.rect.x, pane.rect.y - layout::kLogHeadingHeight, pane.rect.Right(), pane.rect.y};
+    RECT box = ScaledRect({pane.rect.x, pane.rect.y - layout::kLogHeadingHeight, pane.rect.width,
+                           layout::kLogHeadingHeight});
     DrawTextW(backdrop_, Wide(pane.heading).c_str(), -1, &box,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
@@ -459,11 +531,12 @@ void TForm1::DrawButton(const DRAWITEMSTRUCT& item, int id) {
     Gdiplus::Graphics g(dc);
     g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    const float inset = focus ? 1.0F : 0.5F;
+    const float scale = static_cast<float>(dpi_) / kLayoutDpi;
+    const float inset = (focus ? 1.0F : 0.5F) * scale;
     const Gdiplus::RectF area(r.left + inset, r.top + inset, r.right - r.left - 2 * inset,
                               r.bottom - r.top - 2 * inset);
     Gdiplus::GraphicsPath outline;
-    AddRoundedRect(outline, area, layout::kButtonRadius);
+    AddRoundedRect(outline, area, layout::kButtonRadius * scale);
     layout::Rgb top = layout::kButtonTop, bottom = layout::kButtonBottom;
     layout::Rgb edge = layout::kButtonBorder;
     if (disabled) {
@@ -478,7 +551,8 @@ void TForm1::DrawButton(const DRAWITEMSTRUCT& item, int id) {
                                       Gdiplus::PointF(0, area.Y + area.Height + 1), Colour(top),
                                       Colour(bottom));
     g.FillPath(&fill, &outline);
-    Gdiplus::Pen pen(Colour(focus && !disabled ? layout::kFocusBorder : edge), focus ? 2.0F : 1.0F);
+    Gdiplus::Pen pen(Colour(focus && !disabled ? layout::kFocusBorder : edge),
+                     (focus ? 2.0F : 1.0F) * scale);
     g.DrawPath(&pen, &outline);
   }
   SetBkMode(dc, TRANSPARENT);
@@ -515,9 +589,12 @@ void TForm1::DrawPicture(const DRAWITEMSTRUCT& item, int id) {
   if (index < 0 || static_cast<std::size_t>(index) >= images->size()) return;
   {
     Gdiplus::Graphics g(dc);
-    g.DrawImage((*images)[static_cast<std::size_t>(index)].get(), 0, 0);
+    // Pixel for pixel: the pictures are drawn at the window's DPI.
+    Gdiplus::Bitmap* image = (*images)[static_cast<std::size_t>(index)].get();
+    g.DrawImage(image, 0, 0, static_cast<INT>(image->GetWidth()),
+                static_cast<INT>(image->GetHeight()));
   }
-  if (id == kLogoId) DrawCompanyWords(dc, Font(kCompanyNameFont), Font(kCompanyTagFont));
+  if (id == kLogoId) DrawCompanyWords(dc, Font(kCompanyNameFont), Font(kCompanyTagFont), dpi_);
 }
 
 }  // namespace win32gui

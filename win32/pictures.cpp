@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "win32/dpi.h"
+
 namespace win32gui {
 namespace {
 
@@ -22,11 +24,18 @@ const layout::Rgb kPulse{0x2E, 0xAD, 0x4B};
 const layout::Rgb kWave{0x8E, 0xC1, 0xF0};
 const layout::Rgb kWhite{0xFF, 0xFF, 0xFF};
 
-Image Transparent(SIZE size) {
-  auto image = std::make_unique<Gdiplus::Bitmap>(size.cx, size.cy, PixelFormat32bppPARGB);
+Image Transparent(SIZE size, int dpi = kLayoutDpi) {
+  auto image = std::make_unique<Gdiplus::Bitmap>(Scaled(size.cx, dpi), Scaled(size.cy, dpi),
+                                                 PixelFormat32bppPARGB);
   Graphics g(image.get());
   g.Clear(Color(0, 0, 0, 0));
   return image;
+}
+
+// Drawing in the pictures' own 96-DPI pixels, onto a bitmap of `dpi`.
+void AtDpi(Graphics& g, int dpi) {
+  const float scale = static_cast<float>(dpi) / kLayoutDpi;
+  g.ScaleTransform(scale, scale);
 }
 
 void Smooth(Graphics& g) {
@@ -120,10 +129,11 @@ void DrawTransponder(Graphics& g) {
   g.FillRectangle(&text, RectF(92, 16.5F, 6, 1.5F));
 }
 
-Image ConnectToDevice(bool active) {
-  Image image = Transparent(kConnectToDeviceImageSize);
+Image ConnectToDevice(bool active, int dpi) {
+  Image image = Transparent(kConnectToDeviceImageSize, dpi);
   Graphics g(image.get());
   Smooth(g);
+  AtDpi(g, dpi);
   DrawComputer(g);
   DrawTransponder(g);
   Pen cable(Colour(active ? kCableActive : kCableIdle), 2);
@@ -135,10 +145,11 @@ Image ConnectToDevice(bool active) {
 }
 
 // Two arrows, one each way; `pulse` 0 to 5 places a dot on each, -1 none.
-Image TwoWay(layout::Rgb colour, int pulse) {
-  Image image = Transparent(kConnectTwoWayImageSize);
+Image TwoWay(layout::Rgb colour, int pulse, int dpi) {
+  Image image = Transparent(kConnectTwoWayImageSize, dpi);
   Graphics g(image.get());
   Smooth(g);
+  AtDpi(g, dpi);
   Pen pen(Colour(colour), 2);
   RoundPen(pen);
   g.DrawLine(&pen, PointF(4, 11), PointF(27, 11));
@@ -169,44 +180,48 @@ void AddRoundedRect(GraphicsPath& path, RectF rect, float radius) {
   path.CloseFigure();
 }
 
-std::vector<Image> CompanyImages() {
-  Image logo = Transparent(kCompanyImageSize);
+std::vector<Image> CompanyImages(int dpi) {
+  Image logo = Transparent(kCompanyImageSize, dpi);
   Graphics g(logo.get());
   Smooth(g);
+  AtDpi(g, dpi);
   DrawEmblem(g, 1, 1, 39);
   std::vector<Image> images;
   images.push_back(std::move(logo));
   return images;
 }
 
-void DrawCompanyWords(HDC dc, HFONT name, HFONT tag) {
+void DrawCompanyWords(HDC dc, HFONT name, HFONT tag, int dpi) {
+  const auto box = [dpi](int left, int top, int right, int bottom) {
+    return RECT{Scaled(left, dpi), Scaled(top, dpi), Scaled(right, dpi), Scaled(bottom, dpi)};
+  };
   SetBkMode(dc, TRANSPARENT);
   const HGDIOBJ old = SelectObject(dc, name);
   SetTextColor(dc, RGB(kNavy.r, kNavy.g, kNavy.b));
-  SetTextCharacterExtra(dc, 1);
-  RECT word{46, 0, 150, 31};
+  SetTextCharacterExtra(dc, Scaled(1, dpi));
+  RECT word = box(46, 0, 150, 31);
   DrawTextW(dc, L"ZELO", -1, &word, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, tag);
   SetTextCharacterExtra(dc, 0);
   SetTextColor(dc, RGB(0x24, 0x5E, 0x9C));
-  RECT line{47, 28, 150, 40};
+  RECT line = box(47, 28, 150, 40);
   DrawTextW(dc, L"MARINE ELECTRONICS", -1, &line,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, old);
 }
 
-std::vector<Image> ConnectToDeviceImages() {
+std::vector<Image> ConnectToDeviceImages(int dpi) {
   std::vector<Image> images;
-  for (int i = 0; i < 5; ++i) images.push_back(ConnectToDevice(false));
-  images.push_back(ConnectToDevice(true));
+  for (int i = 0; i < 5; ++i) images.push_back(ConnectToDevice(false, dpi));
+  images.push_back(ConnectToDevice(true, dpi));
   return images;
 }
 
-std::vector<Image> ConnectTwoWayImages() {
+std::vector<Image> ConnectTwoWayImages(int dpi) {
   std::vector<Image> frames;
-  frames.push_back(TwoWay(kCableIdle, -1));
-  frames.push_back(TwoWay(kCableActive, -1));
-  for (int pulse = 0; pulse < 6; ++pulse) frames.push_back(TwoWay(kCableActive, pulse));
+  frames.push_back(TwoWay(kCableIdle, -1, dpi));
+  frames.push_back(TwoWay(kCableActive, -1, dpi));
+  for (int pulse = 0; pulse < 6; ++pulse) frames.push_back(TwoWay(kCableActive, pulse, dpi));
   return frames;
 }
 
@@ -230,16 +245,17 @@ void DrawBackground(Graphics& g, int x, int y, int width, int height) {
   g.Restore(saved);
 }
 
-HICON ApplicationIcon(int side) {
+Image EmblemImage(int side) {
   Image image = Transparent({side, side});
-  {
-    Graphics g(image.get());
-    Smooth(g);
-    DrawEmblem(g, 0, 0, static_cast<float>(side));
-  }
-  HICON icon = nullptr;
-  image->GetHICON(&icon);
-  return icon;
+  Graphics g(image.get());
+  Smooth(g);
+  DrawEmblem(g, 0, 0, static_cast<float>(side));
+  return image;
+}
+
+HICON ApplicationIcon(int side) {
+  return static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, 0));
 }
 
 }  // namespace win32gui

@@ -1,7 +1,9 @@
 // The pages of aisfw-gui.exe as it draws them, for the README: the window
 // (and a box over it) copied from the screen into PNG files, while the
 // window is driven through a run against aisfw-sim on COM5
-// (gui_screenshots.sh starts both on a virtual display).
+// (gui_screenshots.sh starts both on a virtual display, at the DPI it is
+// asked for). Beside the pictures it checks that the window's client is
+// the layout's, scaled to the screen's DPI.
 //
 // usage: gui_screenshots.exe OUTPUT_FOLDER
 
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/form_layout.h"
 #include "tests/windows/gui_driver.h"
 
 namespace {
@@ -79,6 +82,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1];
+  // The screen's own pixels, whatever its DPI.
+  SetProcessDPIAware();
   Gdiplus::GdiplusStartupInput input;
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
@@ -97,6 +102,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetWindowPos(gui.Window(), HWND_TOP, 24, 24, 0, 0, SWP_NOSIZE);
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  RECT client{};
+  GetClientRect(gui.Window(), &client);
+  std::printf("client %ldx%ld at %d DPI\n", client.right, client.bottom, dpi);
+  if (client.right != MulDiv(layout::kClientWidth, dpi, 96) ||
+      client.bottom != MulDiv(layout::kClientHeight, dpi, 96)) {
+    fail("the client is not the layout's at the screen's DPI");
+  }
   shot("1-checklist", Around(gui.Window()));
 
   gui.Click(Control::SpeedButtonStart);

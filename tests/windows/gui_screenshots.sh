@@ -2,17 +2,22 @@
 # make screenshots-windows: aisfw-gui.exe's pages as it draws them, under
 # Wine on a virtual X display in a Wine desktop of its own (which draws the
 # window's frame and caption), driven by gui_screenshots.exe against
-# aisfw-sim on COM5. The PNG files go to OUTPUT_DIR.
+# aisfw-sim on COM5. The PNG files go to OUTPUT_DIR. SCALE is the screen's
+# scale in percent (100, the default, is 96 DPI; 150 is 144 DPI, 200 is
+# 192), set as Wine's LogPixels; the desktop grows with it.
 #
-# usage: gui_screenshots.sh WINE_DIR WINDOWS_BIN HOST_BIN SOURCE_DIR OUTPUT_DIR
+# usage: gui_screenshots.sh WINE_DIR WINDOWS_BIN HOST_BIN SOURCE_DIR OUTPUT_DIR [SCALE]
 set -uo pipefail
 
 mkdir -p "$1" "$5"
 wine_dir=$(realpath "$1") windows_bin=$(realpath "$2") host_bin=$(realpath "$3")
-source_dir=$(realpath "$4") output=$(realpath "$5")
+source_dir=$(realpath "$4") output=$(realpath "$5") scale=${6:-100}
+dpi=$((96 * scale / 100))
+desktop="$((640 * scale / 100))x$((540 * scale / 100))"
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 $((640 * scale / 100 + 64))x$((540 * scale / 100 + 64))x24" \
+    "$0" "$@"
 fi
 
 run_wine="$source_dir/scripts/wine-run.sh"
@@ -22,11 +27,18 @@ rm -rf "$work"
 mkdir -p "$work"
 "$run_wine" "$wine_dir" --stop
 "$run_wine" "$wine_dir" --start
-# Every window of the prefix in one Wine desktop of 640 x 540.
+# Every window of the prefix in one Wine desktop of 640 x 540 at 100 %,
+# at the DPI of the scale.
 "$run_wine" "$wine_dir" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
   </dev/null >/dev/null 2>&1
-"$run_wine" "$wine_dir" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x540 /f \
+"$run_wine" "$wine_dir" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop" /f \
   </dev/null >/dev/null 2>&1
+for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+  "$run_wine" "$wine_dir" reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
+done
+# The prefix's server starts again, and reads them.
+"$run_wine" "$wine_dir" --stop
+"$run_wine" "$wine_dir" --start
 
 preload="$work/pty_modem_lines.so"
 cc -shared -fPIC -O2 -o "$preload" "$source_dir/tests/windows/pty_modem_lines.c" -ldl || exit 1
