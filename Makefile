@@ -162,13 +162,20 @@ test-windows: build windows
 	  scripts/wine-run.sh $(WINDOWS_BUILD)/wine --stop; exit $$status
 
 # aisfw-gui.exe's pages as it draws them, under Wine on a virtual display,
-# against aisfw-sim of the Linux build, as the PNG files the README shows.
+# against aisfw-sim of the Linux build, as the PNG files the README shows:
+# at each scale of WINDOWS_SCALES (percent; 100 into docs/screenshots/windows,
+# the others into a folder of their own beneath it).
+WINDOWS_SCALES ?= 100 150 200
 screenshots-windows: build windows
-	@bash tests/windows/gui_screenshots.sh $(WINDOWS_BUILD)/wine-shots $(WINDOWS_BUILD)/bin \
-	  $(BUILD)/bin . docs/screenshots/windows
+	@set -e; for scale in $(WINDOWS_SCALES); do \
+	  out=docs/screenshots/windows; [ $$scale = 100 ] || out=$$out/$$scale; \
+	  bash tests/windows/gui_screenshots.sh $(WINDOWS_BUILD)/wine-shots $(WINDOWS_BUILD)/bin \
+	    $(BUILD)/bin . $$out $$scale; \
+	done
 
 # $(WINDOWS_BUILD)/aisfw-<version>-win64.zip: aisfw.exe, aisfw-gui.exe, the
-# sample firmware and a short text on its use.
+# sample firmware and a short text on its use; beside it the installer
+# aisfw-<version>-setup.exe (NSIS) and SHA256SUMS.
 package-windows: windows
 	@cmake --build $(WINDOWS_BUILD) --target package-windows
 

@@ -28,8 +28,9 @@ packages=(
   dpkg-dev file
   # make windows: aisfw.exe cross-built with mingw-w64 (the -posix compilers:
   # the win32 thread model has no std::thread), GoogleTest from its sources;
-  # make test-windows: Wine runs it, jq reads its JSON events
-  g++-mingw-w64-x86-64-posix googletest wine64 jq
+  # make test-windows: Wine runs it, jq reads its JSON events; make
+  # package-windows: the installer (makensis)
+  g++-mingw-w64-x86-64-posix googletest wine64 jq nsis
 )
 
 missing=()
