@@ -1,5 +1,6 @@
 # The two commands of the README, and the developer's other entry points.
-# Each target installs what it needs first (scripts/setup.sh is idempotent).
+# Each target installs what it needs first: the sets of scripts/setup.sh
+# that it names (the script is idempotent; `make setup` installs every set).
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -29,13 +30,30 @@ all: build
 setup:
 	@bash scripts/setup.sh
 
-build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" -DAISFW_WERROR=ON >/dev/null
+# The whole tree (the programs, the window, the tests and benchmarks) and
+# what its suite runs, the package's tests among them.
+TREE_SETS := demo gui test package
+MAIN_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" -DAISFW_WERROR=ON
+build:
+	@bash scripts/setup.sh $(TREE_SETS)
+	@cmake -S . -B $(BUILD) $(MAIN_FLAGS) -DBUILD_TESTING=ON -DAISFW_BENCH=ON \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=OFF -DCMAKE_UNITY_BUILD=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The main job: upgrade the virtual transponder with the sample firmware.
-demo: build
+# A first run on a fresh machine installs only the demo's set and
+# configures $(BUILD) for the two programs alone (no tests, benchmarks or
+# window), each folder compiled as one file: about a minute on two cores
+# instead of ten. Where $(BUILD) is configured already (make build or test),
+# the demo builds its two programs there. `make build` turns a demo's
+# $(BUILD) into the whole tree.
+DEMO_TARGETS := aisfw aisfw-sim sample-firmware
+demo:
+	@bash scripts/setup.sh demo
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) $(MAIN_FLAGS) -DBUILD_TESTING=OFF \
+	  -DAISFW_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@bash scripts/demo.sh $(BUILD)
 
 # A Debian package of the programs, the sample firmware and the manual pages,
@@ -54,7 +72,9 @@ test: build
 # serves both the whole test suite (test-asan) and the libFuzzer harnesses
 # (fuzz-build): one build of the tree instead of two. At -O1, as the
 # sanitizers advise: whole stacks in reports, and a quicker build.
-asan-configure: setup
+SANITIZER_SETS := $(TREE_SETS) sanitizers
+asan-configure:
+	@bash scripts/setup.sh $(SANITIZER_SETS)
 	@CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 $(DEBUG_INFO) -DNDEBUG" -DCMAKE_UNITY_BUILD=$(UNITY) \
 	  -DAISFW_SANITIZE=ON -DAISFW_FUZZ=ON -DAISFW_BENCH=OFF -DAISFW_WERROR=ON >/dev/null
@@ -72,7 +92,8 @@ test-asan: asan-configure
 # (assertions on) at -O1, which ThreadSanitizer needs to run at a usable pace.
 TSAN_TESTS := comm_tests upgrade_tests wizard_tests sim_program_tests cli_unit_tests cli_upgrade_tests \
   gui_parts_tests gui_form_tests gui_upgrade_tests tsan_canary
-test-tsan: setup
+test-tsan:
+	@bash scripts/setup.sh $(SANITIZER_SETS)
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 $(DEBUG_INFO)" \
 	  -DCMAKE_UNITY_BUILD=$(UNITY) -DAISFW_TSAN=ON \
 	  -DAISFW_BENCH=OFF -DAISFW_WERROR=ON >/dev/null
@@ -98,9 +119,11 @@ soak-realtime: build
 
 # The C++ sources laid out as .clang-format says: `make format` rewrites
 # them, `make format-check` (CI) names the files that differ.
-format: setup
+format:
+	@bash scripts/setup.sh format
 	@bash scripts/format.sh
-format-check: setup
+format-check:
+	@bash scripts/setup.sh format
 	@bash scripts/format.sh --check
 
 # Benchmarks, built optimised; each prints its own figures.
@@ -145,7 +168,8 @@ screenshots: build
 # aisfw.exe and aisfw-gui.exe, cross-built with Debian's mingw-w64 into $(WINDOWS_BUILD)/bin
 # (cmake/windows-toolchain.cmake). The build runs aisfw.exe under Wine once,
 # to write the sample firmware beside it.
-windows: setup
+windows:
+	@bash scripts/setup.sh demo windows
 	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=$(UNITY) \
 	  -DAISFW_WERROR=ON -DBUILD_TESTING=ON \

@@ -1,37 +1,53 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project builds, tests and benchmarks with.
-# Idempotent: packages already present are skipped, and apt-get update runs at
-# most once. Uses sudo only when not running as root.
+# Installs the Debian packages of the named sets (below), or of every set when
+# none is named: `scripts/setup.sh demo`, `scripts/setup.sh demo gui`. Each
+# make target names the sets it needs, so `make demo` waits for a compiler and
+# three libraries, not for Wine and Qt. Idempotent: packages already present
+# are skipped, and apt-get update runs at most once. Uses sudo only when not
+# running as root.
 set -euo pipefail
 
-packages=(
-  # toolchain
-  g++ cmake ninja-build pkg-config make
-  # sanitizer and fuzzer runtimes (clang's, for libFuzzer)
-  clang libclang-rt-14-dev
-  # the source layout check (make format-check, .clang-format)
-  clang-format
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # command-line front end
-  libcli11-dev libfmt-dev nlohmann-json3-dev
-  # the desktop wizard (Qt 6 Widgets + Qt Test); its own tests run on the
-  # offscreen platform
-  qt6-base-dev
-  # a sans font for the wizard (without one Qt draws every glyph as a box),
-  # and fc-list, with which the GUI tests check that a font is there
-  fonts-dejavu-core fontconfig
-  # the installed wizard's test: a virtual X display, X events from outside,
-  # and a look at what the window shows
-  xvfb xauth xdotool imagemagick
-  # make package: the .deb and the runtime packages it depends on
-  dpkg-dev file
+# One row per set: the packages it adds. A target that needs more than one
+# set names them all.
+declare -A sets=(
+  # make demo: the compiler, CMake and Ninja, and the libraries of the
+  # command line (aisfw) and the virtual transponder (aisfw-sim)
+  [demo]="g++ cmake ninja-build libcli11-dev libfmt-dev nlohmann-json3-dev"
+  # the desktop wizard (Qt 6 Widgets + Qt Test), with a sans font (without
+  # one Qt draws every glyph as a box) and fc-list, with which the GUI tests
+  # check that a font is there
+  [gui]="pkg-config qt6-base-dev fonts-dejavu-core fontconfig"
+  # the tests and benchmarks the whole tree compiles, and what the installed
+  # wizard's test runs: a virtual X display, X events from outside, and a
+  # look at what the window shows
+  [test]="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick"
+  # make package (and the package's tests): the .deb, the runtime packages
+  # it depends on, and Debian's own check of it
+  [package]="dpkg-dev file lintian"
+  # make test-asan, test-tsan and the fuzzers: clang with its sanitizer and
+  # libFuzzer runtimes
+  [sanitizers]="clang libclang-rt-14-dev"
+  # make format and format-check (.clang-format)
+  [format]="clang-format"
   # make windows: aisfw.exe cross-built with mingw-w64 (the -posix compilers:
   # the win32 thread model has no std::thread), GoogleTest from its sources;
-  # make test-windows: Wine runs it, jq reads its JSON events; make
-  # package-windows: the installer (makensis)
-  g++-mingw-w64-x86-64-posix googletest wine64 jq nsis
+  # the build runs aisfw.exe under Wine, make test-windows reads its JSON
+  # events with jq, and make package-windows builds the installer (makensis)
+  [windows]="g++-mingw-w64-x86-64-posix googletest wine64 jq nsis"
 )
+
+if [ $# -eq 0 ]; then
+  set -- "${!sets[@]}"
+fi
+packages=()
+for set in "$@"; do
+  [ -n "${sets[$set]+x}" ] || {
+    echo "setup: no set named '$set' (the sets: ${!sets[*]})" >&2
+    exit 1
+  }
+  read -ra row <<<"${sets[$set]}"
+  packages+=("${row[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -41,7 +57,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "setup: all ${#packages[@]} packages present"
+  echo "setup: the packages of $* present"
   exit 0
 fi
 
