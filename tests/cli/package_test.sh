@@ -13,6 +13,13 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1
 deb=$(find "$work/out" -maxdepth 1 -name 'aisfw_*.deb' | head -1)
 [ -n "$deb" ] || fail "no .deb was built"
 
+# Debian's own check of a package finds no error in it (the copyright and
+# the changelog where Debian wants them, the description's lines, the
+# files' modes and owners, ...); what it only warns of is shown.
+lintian_report=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) ||
+  { echo "$lintian_report" >&2; fail "lintian finds errors in $(basename "$deb")"; }
+grep '^[WI]: ' <<<"$lintian_report" >&2 || true
+
 # Dependencies are Debian's runtime packages, as dpkg-shlibdeps found them.
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libc6 libstdc++6 libfmt9; do
