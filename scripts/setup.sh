@@ -36,13 +36,15 @@ declare -A sets=(
   [windows]="g++-mingw-w64-x86-64-posix googletest wine64 jq nsis"
 )
 
+names=$(printf '%s\n' "${!sets[@]}" | sort | tr '\n' ' ')
 if [ $# -eq 0 ]; then
-  set -- "${!sets[@]}"
+  read -ra all <<<"$names"
+  set -- "${all[@]}"
 fi
 packages=()
 for set in "$@"; do
   [ -n "${sets[$set]+x}" ] || {
-    echo "setup: no set named '$set' (the sets: ${!sets[*]})" >&2
+    echo "setup: no set named '$set' (the sets: ${names% })" >&2
     exit 1
   }
   read -ra row <<<"${sets[$set]}"
@@ -65,6 +67,8 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Through env, as sudo does not pass the caller's environment on: without
+# it, a package's question would wait at the terminal.
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -qq)
+"${apt[@]}" update
+"${apt[@]}" install -y --no-install-recommends "${missing[@]}"
