@@ -33,25 +33,25 @@ setup:
 # The whole tree (the programs, the window, the tests and benchmarks) and
 # what its suite runs, the package's tests among them.
 TREE_SETS := demo gui test package
-MAIN_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" -DAISFW_WERROR=ON
 build:
 	@bash scripts/setup.sh $(TREE_SETS)
-	@cmake -S . -B $(BUILD) $(MAIN_FLAGS) -DBUILD_TESTING=ON -DAISFW_BENCH=ON \
-	  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=OFF -DCMAKE_UNITY_BUILD=OFF >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" -DAISFW_WERROR=ON \
+	  -DBUILD_TESTING=ON -DAISFW_BENCH=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=OFF -DCMAKE_UNITY_BUILD=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The main job: upgrade the virtual transponder with the sample firmware.
 # A first run on a fresh machine installs only the demo's set and
 # configures $(BUILD) for the two programs alone (no tests, benchmarks or
-# window), each folder compiled as one file: about a minute on two cores
-# instead of ten. Where $(BUILD) is configured already (make build or test),
-# the demo builds its two programs there. `make build` turns a demo's
-# $(BUILD) into the whole tree.
+# window), each folder compiled as a few large files at -O1: less than half
+# the compiling of one file per source at -O2. Where $(BUILD) is
+# configured already (make build or test), the demo builds its two programs
+# there. `make build` turns a demo's $(BUILD) into the whole tree.
 DEMO_TARGETS := aisfw aisfw-sim sample-firmware
 demo:
 	@bash scripts/setup.sh demo
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) $(MAIN_FLAGS) -DBUILD_TESTING=OFF \
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 $(DEBUG_INFO) -DNDEBUG" -DAISFW_WERROR=ON -DBUILD_TESTING=OFF \
 	  -DAISFW_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@bash scripts/demo.sh $(BUILD)
