@@ -36,11 +36,12 @@ if(AISFW_FUZZ)
   target_compile_options(aisfw_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# aisfw_add_test(NAME SOURCES... LIBS ... [LABELS ...]): one GoogleTest
-# executable, each of its cases registered with CTest. The label "threads"
-# marks the tests that `make test-tsan` runs.
+# aisfw_add_test(NAME SOURCES... LIBS ... [LABELS ...] [TIMEOUT SECONDS]): one
+# GoogleTest executable, each of its cases registered with CTest. The label
+# "threads" marks the tests that `make test-tsan` runs; TIMEOUT limits each
+# case, so that a case that hangs fails instead of holding the run.
 function(aisfw_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main aisfw_options)
   target_compile_definitions(${name} PRIVATE
@@ -54,9 +55,18 @@ function(aisfw_add_test name)
     if(T_LABELS)
       set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()
-  elseif(T_LABELS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS "${T_LABELS}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+    set(properties "")
+    if(T_LABELS)
+      list(APPEND properties LABELS "${T_LABELS}")
+    endif()
+    if(T_TIMEOUT)
+      list(APPEND properties TIMEOUT ${T_TIMEOUT})
+    endif()
+    if(properties)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
+    else()
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+    endif()
   endif()
 endfunction()

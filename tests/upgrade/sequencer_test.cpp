@@ -60,6 +60,9 @@ class SequencerTest : public EngineBench {
     sequencer_.TimerUpgradeTimer();
     return Decode(Sent());
   }
+  // Reads every chunk once: bytes that are neither a block nor a line
+  // (what a broken sequencer might write) are shown as they are, and end
+  // the reading.
   std::string Decode(const std::string& bytes) {
     std::string out;
     std::size_t at = 0;
@@ -69,11 +72,15 @@ class SequencerTest : public EngineBench {
         const std::size_t size = info_.Records[0].classDigit == 1 ? 264 : 263;
         out += "B" + BlockNumber(bytes.substr(at, 263));
         at += size;
-      } else {
-        const std::size_t end = bytes.find("\r\n", at);
-        out += bytes.substr(at, end - at);
-        at = end + 2;
+        continue;
       }
+      const std::size_t end = bytes.find("\r\n", at);
+      if (end == std::string::npos) {
+        out += "?" + bytes.substr(at);
+        break;
+      }
+      out += bytes.substr(at, end - at);
+      at = end + 2;
     }
     return out;
   }
@@ -249,12 +256,27 @@ TEST_F(SequencerTest, ReplyRulesForTheCurrentBlock) {
     long reply;        // to block 5
     const char* sent;  // at the next tick
     std::uint32_t retransmissions;
+    bool abandons;  // "Incorrect block count! (5 -> reply)"
   };
   const Row rows[] = {
-      {5, "B6", 0},     {4, "B5", 1},     {-1, "B5", 1}, {0, "B6", 0},
-      {-8889, "B6", 0}, {-4444, "B6", 0}, {-7, "B6", 0},
+      {5, "B6", 0, false},
+      {4, "B5", 1, false},
+      {-1, "B5", 1, false},
+      {0, "B6", 0, false},
+      {-8889, "B6", 0, false},
+      {-4444, "B6", 0, false},
+      {-7, "B6", 0, false},
+      // Any other block number, however small, is a wrong one.
+      {1, "", 0, true},
+      {2, "", 0, true},
+      {3, "", 0, true},
+      {7, "", 0, true},
+      {100000, "", 0, true},
   };
   for (const Row& row : rows) {
+    SCOPED_TRACE(row.reply);
+    const std::size_t shown = view_.Messages().size();
+    events_.Clear();
     Start(20);
     Tick();
     for (int block = 1; block < 5; ++block) {
@@ -262,8 +284,14 @@ TEST_F(SequencerTest, ReplyRulesForTheCurrentBlock) {
       Tick();
     }
     Reply(row.reply);
-    EXPECT_EQ(Tick(), row.sent) << row.reply;
-    EXPECT_EQ(transfer_.Retransmissions, row.retransmissions) << row.reply;
+    EXPECT_EQ(Tick(), row.sent);
+    EXPECT_EQ(transfer_.Retransmissions, row.retransmissions);
+    EXPECT_EQ(events_.LastOutcome() == upgrade::WizardOutcome::IncorrectBlockCount, row.abandons);
+    if (row.abandons) {
+      ASSERT_EQ(view_.Messages().size(), shown + 1);
+      EXPECT_EQ(view_.Messages().back().box.text,
+                "Incorrect block count! (5 -> " + std::to_string(row.reply) + ")");
+    }
   }
 }
 
