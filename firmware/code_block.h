@@ -65,11 +65,14 @@ constexpr CodeSums SumCode(std::span<const std::uint8_t> code) {
 }
 
 // Stores the 16-bit sum of the block's code bytes, little-endian, at offsets
-// 262-263 of a buffer of at least 264 bytes. False only without a block.
+// 262-263 of a buffer of at least 264 bytes. False, storing nothing, without
+// a block: none given, or a buffer that holds none (no magic, or a data
+// length beyond the data area).
 bool BlockSum16(std::uint8_t* block);
 
 // Prepares the wire form of the block held in `block` and returns its
-// length: 263 as stored, or 264 with the 16-bit sum.
+// length: 263 as stored, or 264 with the 16-bit sum; 0 when the sum cannot
+// be applied (BlockSum16).
 std::size_t PrepareWireBlock(BlockBuffer& block, bool withSum16);
 
 }  // namespace firmware

@@ -124,6 +124,11 @@ void UpgradeSequencer::SendStep(BlockKind kind) {
   firmware::BlockBuffer wire{};
   std::copy(transfer_.BlockBuffer.begin(), transfer_.BlockBuffer.end(), wire.begin());
   const std::size_t length = firmware::PrepareWireBlock(wire, info_.Records[0].classDigit == 1);
+  if (length == 0) {
+    // Validation makes this rare: what is in the buffer is not a code block.
+    ending_.EndRun(WizardOutcome::InvalidImage, "Codeblock Preprocess error!", EndBox::Plain);
+    return;
+  }
   if (!channel_.WriteToPort(wire.data(), static_cast<int>(length))) {
     ending_.EndRun(WizardOutcome::SendFailed, "Command sending fail!");
     return;

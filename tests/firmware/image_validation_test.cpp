@@ -220,12 +220,49 @@ TEST(BlockSum16, SumsTheCodeBytesOnlyLittleEndian) {
 
 TEST(BlockSum16, WrapsModulo65536) {
   BlockBuffer block{};
+  std::copy(kMagic.begin(), kMagic.end(), block.begin());
   block[4] = 0x00;
   block[5] = 0x01;  // N = 256
   std::fill(block.begin() + kDataOffset, block.begin() + kDataOffset + 256, 0xFF);
   BlockSum16(block.data());
   const unsigned sum = block[262] | (block[263] << 8);
   EXPECT_EQ(sum, (256u * 0xFF) & 0xFFFF);
+}
+
+// A buffer that holds no code block gets no sum: its wire form cannot be
+// prepared, and nothing in it changes.
+TEST(BlockSum16, RefusesABufferThatHoldsNoBlock) {
+  const auto block = [](std::uint8_t magic0, std::uint8_t lengthHigh) {
+    BlockBuffer b{};
+    std::copy(kMagic.begin(), kMagic.end(), b.begin());
+    b[0] = magic0;
+    b[5] = lengthHigh;
+    b[kCheckOffset] = 0x5A;
+    b[kCheckOffset + 1] = 0xA5;
+    return b;
+  };
+  struct Row {
+    const char* what;
+    BlockBuffer buffer;
+  };
+  const Row rows[] = {
+      {"no magic", block('X', 0x00)},
+      {"a data length of 512", block(kMagic[0], 0x02)},
+      {"a data length of 257",
+       [&] {
+         BlockBuffer b = block(kMagic[0], 0x01);
+         b[4] = 0x01;
+         return b;
+       }()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    BlockBuffer b = row.buffer;
+    EXPECT_FALSE(BlockSum16(b.data()));
+    EXPECT_EQ(b, row.buffer);
+    EXPECT_EQ(PrepareWireBlock(b, true), 0u);
+    EXPECT_EQ(PrepareWireBlock(b, false), 263u) << "stored as it is, no sum to apply";
+  }
 }
 
 TEST(WireBlock, AsStoredOrWithTheSixteenBitSum) {

@@ -491,5 +491,45 @@ TEST_F(SequencerTest, AFailedWriteEndsTheTransfer) {
   }
 }
 
+// The wire form of a block with its 16-bit sum is prepared from what is in
+// memory; a buffer that holds no code block (no magic: what validation
+// refuses, put there afterwards) cannot have it, and the run ends with the
+// plain message.
+TEST_F(SequencerTest, ABlockThatCannotBePreparedForTheLineEndsTheRun) {
+  for (const int classDigit : {1, 0}) {
+    SCOPED_TRACE(classDigit);
+    info_.Records[0].classDigit = classDigit;
+    events_.Clear();
+    const std::size_t shown = view_.Messages().size();
+    Start(3);
+    std::vector<std::uint8_t> damaged = image_;
+    damaged[263] = 'X';  // block 2's magic
+    const auto path = folder_ / "damaged.SBIN";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()),
+               static_cast<std::streamsize>(damaged.size()));
+    std::string error;
+    ASSERT_EQ(transfer_.ImageFile.Load(path, error), upgrade::ImageStream::LoadResult::Loaded);
+    transfer_.ImageFile.MeasureAndRewind();
+    EXPECT_EQ(Tick(), "B1");
+    Reply(1);
+    if (classDigit == 0) {
+      // As stored: nothing to prepare; the device judges the block.
+      sequencer_.TimerUpgradeTimer();
+      EXPECT_EQ(Sent().size(), 263u);
+      EXPECT_EQ(view_.Messages().size(), shown);
+      continue;
+    }
+    EXPECT_EQ(Tick(), "");
+    ASSERT_EQ(view_.Messages().size(), shown + 1);
+    EXPECT_EQ(view_.Messages().back().box.text, "Codeblock Preprocess error!");
+    EXPECT_EQ(view_.Messages().back().box.caption, "");
+    EXPECT_EQ(state_.Outcome, upgrade::WizardOutcome::InvalidImage);
+    EXPECT_FALSE(state_.UpgradeRunning);
+    EXPECT_FALSE(transfer_.HoldsImage());
+    EXPECT_EQ(events_.ends.back().left.part, 1);
+  }
+}
+
 }  // namespace
 }  // namespace upgrade_test
