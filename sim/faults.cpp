@@ -65,6 +65,19 @@ constexpr FaultDescription kFaults[] = {
     {FaultKind::DeadLine, "dead-line", true, 0, kMaxCount,
      "after N blocks of each part (0: before block 1) nothing more of that part reaches the "
      "device: it answers nothing, gives the part up and is idle again"},
+    {FaultKind::LoseReply, "lose-reply", true, 1, kMaxCount,
+     "its answer to the Nth block it takes (counted over both parts, end blocks included: "
+     "after a kernel of K blocks, K + 1 is the application's block 1) never reaches the host, "
+     "once; the block is kept"},
+    {FaultKind::GarbleReply, "garble-reply", true, 1, kMaxCount,
+     "its answer to the Nth block it takes (counted as for lose-reply) goes out with a wrong "
+     "checksum, once; the block is kept"},
+    {FaultKind::ResetAtCheck, "reset-at-check", true, 1, 2,
+     "restarts when the image sum of part N (1 kernel, the default; 2 application) arrives: "
+     "counts down again instead of programming, and expects block 1; once"},
+    {FaultKind::ResetEvery, "reset-every", true, 0, kMaxCount,
+     "restarts whenever it holds N blocks of a part (default 3; 0: as soon as it waits for "
+     "block 1): counts down again and expects block 1, so it never gets past block N"},
 };
 
 }  // namespace

@@ -33,6 +33,10 @@ enum class FaultKind {
   BlockReply,        // one block of each part answered with the value N; the block is kept
   SeveralSlots,      // every DBG answer carries its pair in slot N, after pairs of other codes
   DeadLine,          // after N blocks of a part the line carries nothing more to the device
+  LoseReply,         // its answer to the Nth block of the session never reaches the host, once
+  GarbleReply,   // its answer to the Nth block of the session goes out with a wrong checksum, once
+  ResetAtCheck,  // counts down again when the image sum of part N arrives, once
+  ResetEvery,    // counts down again whenever it holds N blocks of a part: never gets further
 };
 
 struct Fault {

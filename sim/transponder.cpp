@@ -21,6 +21,17 @@ std::string Ms(std::int64_t ms) {
   return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + "s";
 }
 
+// A sentence whose checksum no longer matches its body.
+std::string WithWrongChecksum(std::string sentence) {
+  const std::size_t star = sentence.rfind('*');
+  if (star == std::string::npos || star + 3 > sentence.size()) return sentence;
+  const unsigned sum = static_cast<unsigned>(std::stoul(sentence.substr(star + 1, 2), nullptr, 16));
+  char wrong[3];
+  std::snprintf(wrong, sizeof wrong, "%02X", (sum ^ 0x5Au) & 0xFFu);
+  sentence.replace(star + 1, 2, wrong);
+  return sentence;
+}
+
 }  // namespace
 
 VirtualTransponder::VirtualTransponder(TransponderConfig config)
@@ -81,14 +92,17 @@ void VirtualTransponder::Emit(const std::string& line) {
   Queue(now_, std::move(bytes), false);
 }
 
-void VirtualTransponder::Reply(const std::string& text, long delayMs) {
+void VirtualTransponder::Reply(const std::string& text, long delayMs, AnswerFault fault) {
   if (const Fault* slow = FindFault(FaultKind::SlowReplies)) delayMs += slow->n.value_or(1500);
+  const std::string bytes = fault == AnswerFault::Lost      ? std::string()
+                            : fault == AnswerFault::Garbled ? WithWrongChecksum(text)
+                                                            : text;
   if (delayMs == 0) {
-    Emit(text);
+    if (!bytes.empty()) Emit(bytes);
     quietSince_ = now_;
     return;
   }
-  Queue(now_ + delayMs, text, true);
+  Queue(now_ + delayMs, bytes, true);
 }
 
 void VirtualTransponder::Queue(std::int64_t due, std::string bytes, bool reply) {
@@ -102,7 +116,7 @@ void VirtualTransponder::Queue(std::int64_t due, std::string bytes, bool reply) 
   late_.push_back({due, std::move(bytes), reply});
 }
 
-void VirtualTransponder::Answer(int code, long value, long delayMs) {
+void VirtualTransponder::Answer(int code, long value, long delayMs, AnswerFault fault) {
   char pair[40];
   std::snprintf(pair, sizeof pair, "%03d,%ld", code, value);
   const Fault* slots = FindFault(FaultKind::SeveralSlots);
@@ -117,10 +131,16 @@ void VirtualTransponder::Answer(int code, long value, long delayMs) {
       body += ",,";
     }
   }
-  Reply(FrameSentence(body), delayMs);
+  Reply(FrameSentence(body), delayMs, fault);
 }
 
-void VirtualTransponder::ReplyBlock(long value) { Answer(104, value); }
+void VirtualTransponder::ReplyBlock(long value) {
+  const AnswerFault fault = std::exchange(answerFault_, AnswerFault::None);
+  if (fault == AnswerFault::Lost) Note("its answer " + std::to_string(value) + " is lost (fault)");
+  if (fault == AnswerFault::Garbled)
+    Note("its answer " + std::to_string(value) + " goes out garbled (fault)");
+  Answer(104, value, 0, fault);
+}
 
 void VirtualTransponder::Receive(std::string_view bytes) {
   if (phase_ == Phase::Silent || phase_ == Phase::HungUp || bytes.empty()) return;
@@ -294,6 +314,13 @@ void VirtualTransponder::HandleLine(const std::string& line) {
     if (value == 16) PrintInfoBlock();
   } else if (s.formatter == "TPS" && FieldInteger(s, 0, code) && code == 40 &&
              phase_ == Phase::FinalCheck) {
+    if (const Fault* f = FindFault(FaultKind::ResetAtCheck);
+        f != nullptr && !resetAtCheckUsed_ && f->n.value_or(1) == part_) {
+      resetAtCheckUsed_ = true;
+      Note("image sum received; restarts (fault)");
+      StartCountdown();
+      return;
+    }
     const std::string text = s.fields.size() > 1 ? s.fields[1] : std::string();
     std::uint32_t sum = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), sum, 16);
@@ -368,6 +395,11 @@ void VirtualTransponder::StartPart(std::uint32_t blockTotal) {
   StartCountdown();
 }
 
+void VirtualTransponder::Restart() {
+  Note("restarts: counts down again");
+  StartCountdown();
+}
+
 void VirtualTransponder::StartCountdown() {
   deaf_ = false;
   phase_ = Phase::Countdown;
@@ -377,10 +409,12 @@ void VirtualTransponder::StartCountdown() {
   partialSince_ = -1;
 }
 
+// Ready for block 1 of the part. What it holds of the part is written anew
+// from block 1 on: a restart that is followed by no block keeps what was
+// programmed before it.
 void VirtualTransponder::ResetPartData() {
   received_ = 0;
   imageSum_ = 0;
-  parts_[part_ == 2 ? 1 : 0].clear();
 }
 
 bool VirtualTransponder::ValidBlock(const std::string& block) const {
@@ -397,6 +431,16 @@ bool VirtualTransponder::ValidBlock(const std::string& block) const {
 void VirtualTransponder::TakeBlock(const std::string& block) {
   const std::uint32_t expected = received_ + 1;
   const auto previous = static_cast<long>(received_);
+  // The line's faults on its answer to this block, whatever the answer is.
+  ++blocksHeard_;
+  const auto heard = [this](FaultKind kind, bool& used) {
+    const Fault* f = FindFault(kind);
+    if (f == nullptr || used || f->n.value_or(1) != static_cast<long>(blocksHeard_)) return false;
+    used = true;
+    return true;
+  };
+  if (heard(FaultKind::LoseReply, loseReplyUsed_)) answerFault_ = AnswerFault::Lost;
+  if (heard(FaultKind::GarbleReply, garbleReplyUsed_)) answerFault_ = AnswerFault::Garbled;
   if (!ValidBlock(block)) {
     Note("block " + std::to_string(expected) + " damaged");
     ReplyBlock(previous);
@@ -436,6 +480,7 @@ void VirtualTransponder::TakeBlock(const std::string& block) {
   const auto* b = reinterpret_cast<const std::uint8_t*>(block.data());
   const unsigned n = firmware::BlockDataLength(b);
   std::vector<std::uint8_t>& image = parts_[part_ == 2 ? 1 : 0];
+  if (expected == 1) image.clear();
   image.insert(image.end(), b, b + firmware::kCheckOffset);
   const firmware::CodeSums sums = firmware::SumCode(firmware::CodeBytes(b));
   imageSum_ += sums.sum;
@@ -466,6 +511,9 @@ void VirtualTransponder::PlayBlockCountFaults() {
   } else if (!restartUsed_ && reached(FindFault(FaultKind::RestartCountdown), blocksThisPart_, 3)) {
     restartUsed_ = true;
     Note("restarts the countdown (fault)");
+    StartCountdown();
+  } else if (reached(FindFault(FaultKind::ResetEvery), received_, 3)) {
+    Note("restarts at block " + std::to_string(received_) + " (fault)");
     StartCountdown();
   } else if (reached(FindFault(FaultKind::DeadLine), blocksThisPart_, 3)) {
     Note("the line goes dead (fault)");

@@ -80,8 +80,15 @@ class VirtualTransponder {
     return parts_[part == 2 ? 1 : 0];
   }
   std::size_t BlockSize() const;
+  // The device restarts now: it counts down again and then expects block 1
+  // of the part last requested, as after a reset (harnesses play resets
+  // at any moment with it).
+  void Restart();
 
  private:
+  // What the line does to the device's answer to the block just taken.
+  enum class AnswerFault { None, Lost, Garbled };
+
   const Fault* FindFault(FaultKind kind) const;
   std::uint64_t Random();
   std::uint32_t RandomIn(std::uint32_t low, std::uint32_t high);
@@ -89,13 +96,13 @@ class VirtualTransponder {
   // What the device says of its own accord (idle output, countdown), in time.
   void Emit(const std::string& line);
   // An answer to the host: at once, or `delayMs` late, or later still with
-  // the slow-replies fault.
-  void Reply(const std::string& text, long delayMs = 0);
+  // the slow-replies fault. A lost answer takes its time but carries nothing.
+  void Reply(const std::string& text, long delayMs = 0, AnswerFault fault = AnswerFault::None);
   // Onto the one serial stream: never ahead of what was said before it.
   void Queue(std::int64_t due, std::string bytes, bool reply);
   void Note(const std::string& text);
   // A DBG answer with one code and value (in the slot several-slots asks for).
-  void Answer(int code, long value, long delayMs = 0);
+  void Answer(int code, long value, long delayMs = 0, AnswerFault fault = AnswerFault::None);
   void ReplyBlock(long value);
   bool IdleOutput() const;
   void PlayBlockCountFaults();
@@ -161,6 +168,12 @@ class VirtualTransponder {
   bool restartUsed_ = false;
   std::uint32_t blocksThisPart_ = 0;
   std::uint32_t blocksTaken_ = 0;
+  // Every block that arrived whole, both parts, end blocks included.
+  std::uint32_t blocksHeard_ = 0;
+  AnswerFault answerFault_ = AnswerFault::None;  // for the block being taken
+  bool loseReplyUsed_ = false;
+  bool garbleReplyUsed_ = false;
+  bool resetAtCheckUsed_ = false;
 };
 
 }  // namespace sim

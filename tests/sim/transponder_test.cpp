@@ -350,6 +350,81 @@ TEST_F(TransponderTest, ARestartedCountdownTakesThePartFromBlockOneAgain) {
   }
 }
 
+// Its answer to a block lost or garbled on the line: the block is kept all
+// the same, so the next block is taken; the count of blocks runs on over
+// both parts.
+TEST_F(TransponderTest, AnAnswerLostOrGarbledOnTheLineKeepsTheBlock) {
+  const auto image = SmallImage(9 * 256);  // 9 code blocks and the end block
+  struct Case {
+    const char* fault;
+    std::size_t answersSeen;  // lines of its answer to block 3 that reached the host
+  } cases[] = {{"lose-reply:3", 0}, {"garble-reply:3", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    TransponderConfig config;
+    config.faults = {FaultOf(c.fault)};
+    config.giveUpMs = 0;  // the host waits long for the lost answer
+    VirtualTransponder device(config);
+    ScriptedHost host(device);
+    const auto t = host.RunTransfer(image, false);
+    EXPECT_EQ(t.replies, (std::vector<long>{1, 2}));
+    const std::string answer = FrameSentence("PZLX,R,DBG,104,3,,,,,,");
+    std::size_t seen = 0;
+    for (const std::string& line : host.seen) {
+      if (line.rfind("$PZLX,R,DBG,104,3,", 0) != 0) continue;
+      ++seen;
+      EXPECT_NE(line + "\r\n", answer) << "its checksum is wrong";
+    }
+    EXPECT_EQ(seen, c.answersSeen);
+    host.Send(std::string(image.begin() + 3 * 263, image.begin() + 4 * 263));
+    EXPECT_EQ(host.WaitReply(104), 4);
+  }
+  // Counted over both parts: the kernel's ten blocks, then the application's second.
+  TransponderConfig config;
+  config.faults = {FaultOf("lose-reply:12")};
+  VirtualTransponder device(config);
+  ScriptedHost host(device);
+  EXPECT_EQ(host.RunTransfer(image, false).verdict, -8888);
+  host.Command("PZLX,R,DBG,107,2,,0,,0,,0");
+  ASSERT_EQ(host.WaitReply(3), 2);
+  EXPECT_EQ(host.RunTransfer(image, false).replies, (std::vector<long>{1}));
+}
+
+// A device that restarts: at its final check (once), or whenever it holds N
+// blocks. It counts down again and then takes the part from block 1.
+TEST_F(TransponderTest, ARestartAtTheFinalCheckOrAtEveryBlockN) {
+  const auto image = SmallImage(9 * 256);
+  {
+    TransponderConfig config;
+    config.faults = {FaultOf("reset-at-check")};
+    VirtualTransponder device(config);
+    ScriptedHost host(device);
+    const auto first = host.RunTransfer(image, false);
+    EXPECT_FALSE(first.verdict.has_value()) << "no verdict: it counts down instead";
+    EXPECT_EQ(std::count(host.seen.begin(), host.seen.end(), "wait for firmware upgrade"), 2);
+    const auto again = host.RunTransfer(image, false, true, /*countdownSeen=*/true);
+    EXPECT_EQ(again.verdict, -8888);  // once only
+    EXPECT_EQ(device.ReceivedPart(1), image);
+  }
+  {
+    TransponderConfig config;
+    config.faults = {FaultOf("reset-at-check:2")};
+    VirtualTransponder device(config);
+    ScriptedHost host(device);
+    EXPECT_EQ(host.RunTransfer(image, false).verdict, -8888) << "the kernel is not the part";
+  }
+  TransponderConfig config;
+  config.faults = {FaultOf("reset-every:3")};
+  VirtualTransponder device(config);
+  ScriptedHost host(device);
+  EXPECT_EQ(host.RunTransfer(image, false).replies, (std::vector<long>{1, 2, 3}));
+  for (int pass = 0; pass < 3; ++pass) {
+    EXPECT_EQ(host.RunTransfer(image, false, true, /*countdownSeen=*/true).replies,
+              (std::vector<long>{1, 2, 3}))
+        << "every time";
+  }
+}
+
 TEST_F(TransponderTest, TheSecondReadingDiffersWhenAsked) {
   TransponderConfig config;
   config.faults = {{FaultKind::InfoDiffers, std::nullopt}};
@@ -557,6 +632,13 @@ TEST(FaultOption, EachKindTakesTheNumbersThatMeanSomething) {
       {"several-slots:5", false},  // a sentence has four slots
       {"several-slots:0", false},
       {"dead-line:0", true},
+      {"lose-reply:1", true},
+      {"lose-reply:0", false},  // the first block is block 1
+      {"garble-reply:200", true},
+      {"reset-at-check:2", true},
+      {"reset-at-check:3", false},
+      {"reset-every:0", true},  // counts down for ever
+      {"reset-every", true},
       {"no-idle", true},
       {"no-idle:1", false},
       {"slow-part-reply:6000", true},
