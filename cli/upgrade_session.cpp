@@ -706,6 +706,14 @@ int UpgradeSession::Finish(bool interrupted) {
       infoShown_) {
     code = static_cast<int>(ExitCode::Upgraded);
   }
+  // A device that answered the kernel request with a part that does not
+  // exist ends the run at once; `info` has read it all the same.
+  if (options_.mode == UpgradeOptions::Mode::Info && outcome == WizardOutcome::UnexpectedPart &&
+      !infoShown_ && device_ && device_->identified && end_ && end_->left.part == 0) {
+    PrintInfo();
+    infoShown_ = true;
+    code = static_cast<int>(ExitCode::Upgraded);
+  }
   const std::string running = device_ ? device_->runningVersion : std::string();
   const std::string offered = VersionsKnown() ? question_->newVersion : std::string();
   HistoryEntry entry;

@@ -238,8 +238,10 @@ int UpgradePreparation::OpenPart() {
   const DeviceReply& answer = channel_.Reply(ReplyCode::Part);
   const int reply = answer.fresh ? answer.value : kNoPart;
   // Asked for the application after the kernel, the device must be ready
-  // for the application; anything else would wait for ever.
-  if (state_.RequestedPart == 2 && reply != kNoPart && reply != 2)
+  // for the application; a part that does not exist answers no request.
+  // Either would wait for ever.
+  const bool known = reply == 1 || reply == 2;
+  if (reply != kNoPart && (!known || (state_.RequestedPart == 2 && reply != 2)))
     return EndForUnexpectedPart(reply);
   if (reply == 1) {
     // The application must be there and whole too before the kernel goes
@@ -269,8 +271,9 @@ int UpgradePreparation::OpenPart() {
   return KeepWaiting;
 }
 
-// The device answered the request for the application with another part:
-// the run ends here, on the upgrade page, with where the device stands.
+// The device answered a part request with another part: the run ends, for
+// the application on the upgrade page with where the device stands, for the
+// kernel (nothing sent yet) back on the checklist page.
 int UpgradePreparation::EndForUnexpectedPart(int reply) {
   std::string asked;
   if (reply == 1 || reply == 2) {
@@ -283,8 +286,12 @@ int UpgradePreparation::EndForUnexpectedPart(int reply) {
     asked = text;
   }
   screen_.SetText(Control::lblUpgradeStatus, asked);
-  ending_.EndRun(WizardOutcome::UnexpectedPart,
-                 asked + "\nPlease restart the AIS device and run the upgrade again.");
+  const std::string text = asked + "\nPlease restart the AIS device and run the upgrade again.";
+  if (state_.RequestedPart != 2) {
+    Fail(WizardOutcome::UnexpectedPart, text, EndBox::Error);
+    return Abandon;
+  }
+  ending_.EndRun(WizardOutcome::UnexpectedPart, text);
   state_.PartRequestPending = false;
   return Stopped;
 }

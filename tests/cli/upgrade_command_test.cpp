@@ -198,7 +198,11 @@ struct CornerCase {
   std::vector<std::string> out;      // on standard output
   std::vector<std::string> err;      // on standard error
   bool kernelSent, applicationSent;  // whole, as the device wrote them
-  bool damageApplication = false;    // and nothing at all is sent: no block count
+  bool damageApplication = false;
+  bool blockCountSent = true;  // false: nothing at all went to the device's memory
+  // Once the run has ended (the line on where the device was left), nothing
+  // more goes to the device.
+  bool nothingAfterTheEnd = false;
 };
 
 class DeviceCorner : public SimulatorRig, public ::testing::WithParamInterface<CornerCase> {};
@@ -224,8 +228,16 @@ TEST_P(DeviceCorner, EndsByItselfWithItsExitCode) {
   if (c.kernelSent) {
     EXPECT_EQ(Received("kernel.bin"), Image(700));
   }
-  EXPECT_EQ(run->Err().find(" TX $PZLX,R,DBG,103,") == std::string::npos, c.damageApplication)
+  if (c.applicationSent) {
+    EXPECT_EQ(Received("application.bin"), Image(702));
+  }
+  EXPECT_EQ(run->Err().find(" TX $PZLX,R,DBG,103,") != std::string::npos, c.blockCountSent)
       << "a block count";
+  if (c.nothingAfterTheEnd) {
+    const std::size_t left = run->Err().find("aisfw: The device was left ");
+    ASSERT_NE(left, std::string::npos) << run->Err();
+    EXPECT_EQ(run->Err().find(" TX ", left), std::string::npos) << run->Err().substr(left);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,8 +282,25 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Invalid firmware upgrade BIN file format!"},
                    false,
                    false,
+                   true,
+                   false},
+        // It answers the kernel request with a part that does not exist: the
+        // run ends at once, with nothing sent to its memory.
+        CornerCase{"KernelRequestAnsweredWithPartThree",
+                   {"--fault", "part-reply:3"},
+                   5,
+                   {},
+                   {"Error: The device answered the request for the kernel with part 3. Please "
+                    "restart the AIS device and run the upgrade again.",
+                    "The device was left before the transfer; nothing was written to the device"},
+                   false,
+                   false,
+                   false,
+                   false,
                    true}),
     [](const ::testing::TestParamInfo<CornerCase>& row) { return row.param.name; });
+
+// Ready for the application    [](const ::testing::TestParamInfo<CornerCase>& row) { return row.param.name; });
 
 // Ready for the application when asked for the kernel: the application's
 // versions are shown and the question waits for its answer. Without one

@@ -124,14 +124,11 @@ inline const std::vector<FaultRow>& Rows() {
       // Every part request answered with part N: 1 asks for the kernel again
       // after it (the run ends, nothing of the application sent); 2 has the
       // application sent alone, after the user's Yes; 3 is no part, and the
-      // version page waits, offering No.
+      // run ends before anything is sent.
       {.kind = K::PartReply,
        .minN = 1,
        .maxN = 3,
-       .ending =
-           [](long n) {
-             return n == 1 ? Ending::Fails : n == 2 ? Ending::Finished : Ending::Waits;
-           },
+       .ending = [](long n) { return n == 2 ? Ending::Finished : Ending::Fails; },
        .outcomes = {O::UnexpectedPart}},
       // Only the application request answered with part N.
       {.kind = K::ApplicationReply,

@@ -40,33 +40,29 @@ TEST_F(WizardTest, AnApplicationReplyToTheKernelRequestWaitsForTheUsersAnswer) {
   }
 }
 
-// A part reply other than 1 or 2 keeps the preparation waiting: the page
-// shows the running version, offers no Yes, says what it waits for, and No
-// leaves.
-TEST_F(WizardTest, AnUnknownPartReplyKeepsThePreparationWaitingAndNoLeaves) {
+// A part reply other than 1 or 2 answers no request: waiting on would wait
+// for ever where nobody can answer No (the command line with --yes). The run
+// ends at once, saying what the device answered, back on the checklist page,
+// with nothing sent to the device's memory.
+TEST_F(WizardTest, AnUnknownPartReplyToTheKernelRequestEndsTheRunBeforeAnythingIsSent) {
   Device("ttyV0", WithFault(sim::FaultKind::PartReply, 3));
   rig_->PressStart();
   rig_->ChooseManual("ttyV0");
   rig_->PressContinue();
-  ASSERT_TRUE(rig_->RunUntil(
-      [&] { return View().State(Control::SpeedButtonFrmVerWantToContinueNo).visible; }, 60'000));
-  EXPECT_FALSE(Core().Transfer().HoldsImage());
-  EXPECT_FALSE(View().State(Control::SpeedButtonFrmVerWantToContinueYes).enabled);
-  EXPECT_EQ(Text(Control::LabelFrmVerOriginal1), "V1.0.0");
-  EXPECT_EQ(Text(Control::LabelFrmVerNew1), "");
-  rig_->PressYes();
+  ASSERT_TRUE(rig_->RunUntil([&] { return !Events().ends.empty(); }, 60'000));
+  const upgrade::RunEnd& end = Events().ends[0];
+  EXPECT_EQ(end.outcome, upgrade::WizardOutcome::UnexpectedPart);
+  EXPECT_EQ(end.message,
+            "The device answered the request for the kernel with part 3.\n"
+            "Please restart the AIS device and run the upgrade again.");
+  EXPECT_EQ(end.left.part, 0);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{end.message});
+  EXPECT_FALSE(Events().Asked()) << "Yes was never offered";
   rig_->RunFor(10'000);
-  EXPECT_EQ(View().Page(), upgrade::Page::TabSheetFirmwareVersion);
-  EXPECT_FALSE(Core().State().UpgradeRunning);
-  EXPECT_EQ(Core().Channel().Reply(upgrade::ReplyCode::Part).value, 3);
-  EXPECT_TRUE(Core().Channel().Reply(upgrade::ReplyCode::Part).fresh);
-  EXPECT_TRUE(View().State(Control::LabelDeviceQuiet).visible);
-  EXPECT_EQ(Text(Control::LabelDeviceQuiet).substr(0, 57),
-            "The device has not said that it is ready for the kernel f");
-  rig_->PressNo();
   EXPECT_EQ(View().Page(), upgrade::Page::TabSheetStart);
-  EXPECT_EQ(Events().LastOutcome(), upgrade::WizardOutcome::Declined);
-  rig_->RunFor(1000);
+  EXPECT_FALSE(Core().Transfer().HoldsImage());
+  EXPECT_EQ(SentCount(*this, "DBG,103,"), 0);
+  EXPECT_TRUE(Events().quietNotices.empty());
   EXPECT_FALSE(View().State(Control::LabelDeviceQuiet).visible);
 }
 
