@@ -167,21 +167,25 @@ int UpgradePreparation::PrepareImage() {
   }
   transfer_.ImageValidated = true;
 
+  // Only the application that follows a kernel the user said Yes to starts
+  // on its own; any other part waits for the user's answer. Everything that
+  // application needs was settled when the question was asked: nothing is
+  // read from disk for it, so nothing there can end the run between the parts.
+  const bool confirmed = state_.RequestedPart == 2 && state_.UpgradeConfirmed;
   const DeviceInfoRecord& device = info_.Records[0];
-  CopyText(transfer_.ImageName, device.applicationPath);
-  if (!firmware::LookUpVersion(folders_.Catalogue(firmware::kCataloguePath), transfer_.NewVersion,
-                               transfer_.ImageName)) {
-    screen_.SetText(Control::lblUpgradeStatus, "No firmware version is detected!");
-    Fail(WizardOutcome::MissingCatalogue, "No firmware version is detected!     ", EndBox::Error);
-    return Abandon;
+  if (!confirmed) {
+    CopyText(transfer_.ImageName, device.applicationPath);
+    if (!firmware::LookUpVersion(folders_.Catalogue(firmware::kCataloguePath), transfer_.NewVersion,
+                                 transfer_.ImageName)) {
+      screen_.SetText(Control::lblUpgradeStatus, "No firmware version is detected!");
+      Fail(WizardOutcome::MissingCatalogue, "No firmware version is detected!     ", EndBox::Error);
+      return Abandon;
+    }
+    CopyRunningVersion(transfer_.CurrentVersion, device);
+    if (char* lf = std::strchr(transfer_.NewVersion, '\n')) *lf = '\0';
   }
-  CopyRunningVersion(transfer_.CurrentVersion, device);
-  if (char* lf = std::strchr(transfer_.NewVersion, '\n')) *lf = '\0';
   screen_.SetText(Control::LabelFrmUpgSerialNumber1, device.serialNumber);
 
-  // Only the application that follows a kernel the user said Yes to starts
-  // on its own; any other part waits for the user's answer.
-  const bool confirmed = state_.RequestedPart == 2 && state_.UpgradeConfirmed;
   state_.FileCheckState = confirmed ? kFileCheckStart : kFileCheckPrepared;
   if (!confirmed) wizard_.ImagePrepared();
   return Done;

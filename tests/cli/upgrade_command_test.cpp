@@ -302,6 +302,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Ready for the application    [](const ::testing::TestParamInfo<CornerCase>& row) { return row.param.name; });
 
+// The catalogue taken away after the Yes (a stick pulled during the kernel):
+// everything the application needs was settled when the question was asked,
+// so the upgrade finishes.
+TEST_F(UpgradeCommand, ACatalogueDeletedAfterTheYesDoesNotStopTheUpgrade) {
+  StartSimulator();
+  auto run = Aisfw({"upgrade", "--port", simulator_->Port(), "--yes", "--bin", BinFolder()});
+  ASSERT_TRUE(run->OutContains("Do you want to continue? yes (--yes)", 30s)) << run->Out();
+  ASSERT_TRUE(fs::remove(folder_ / "Bin/Firmware.csv"));
+  ASSERT_EQ(run->Wait(kRunLimit), 0) << run->Out() << run->Err();
+  EXPECT_EQ(Received("kernel.bin"), Image(700));
+  EXPECT_EQ(Received("application.bin"), Image(702));
+  EXPECT_NE(run->Out().find("Upgraded from V1.0.0 to " + TestVersion(702)), std::string::npos)
+      << run->Out();
+}
+
 // Ready for the application when asked for the kernel: the application's
 // versions are shown and the question waits for its answer. Without one
 // nothing is sent, and aisfw info reads without sending a block count.

@@ -53,6 +53,24 @@ TEST_F(WizardTest, AManualUpgradeSendsTheKernelThenTheApplicationByteForByte) {
   EXPECT_FALSE(rig_->Wizard().Port().Connected());
 }
 
+// Everything the application part needs is settled when the question is
+// asked: the catalogue and the images taken away after the Yes (a stick
+// pulled during the kernel) do not end the run between the parts.
+TEST_F(WizardTest, NothingReadFromDiskAfterTheYesCanStopTheUpgrade) {
+  const std::vector<std::uint8_t> kernel = Image(700), application = Image(702);
+  sim::VirtualTransponder& device = Device("ttyV0").Transponder();
+  ASSERT_TRUE(rig_->ConnectManually("ttyV0"));
+  rig_->PressYes();
+  ASSERT_TRUE(rig_->RunUntil([&] { return Text(Control::LabelDebugFrmUpg) == "3/64"; }, 60'000));
+  std::filesystem::remove_all(folder_ / "Bin");
+  ASSERT_TRUE(rig_->RunUntil([&] { return !Events().ends.empty(); }, 600'000));
+  EXPECT_EQ(Events().ends[0].outcome, upgrade::WizardOutcome::Finished);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(device.ReceivedPart(1), kernel);
+  EXPECT_EQ(device.ReceivedPart(2), application);
+  EXPECT_EQ(Text(Control::LabelFrmVerNew1), "V2.3.2");
+}
+
 TEST_F(WizardTest, AClassOneDeviceGetsEveryBlockWithItsSixteenBitSum) {
   sim::TransponderConfig config;
   config.classDigit = 1;
