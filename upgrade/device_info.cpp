@@ -124,8 +124,13 @@ int InfoCollector::CollectInfoLine(const char* line, bool reset) {
 }
 
 bool DeviceInformation::SameDevice() const {
+  // Firmware and serial number say it is one device; the class and language
+  // digits choose what it is sent, so a line lost from one reading must not
+  // choose another application than the device's own.
   return std::strcmp(Records[0].firmware, Records[1].firmware) == 0 &&
-         std::strcmp(Records[0].serialNumber, Records[1].serialNumber) == 0;
+         std::strcmp(Records[0].serialNumber, Records[1].serialNumber) == 0 &&
+         Records[0].classDigit == Records[1].classDigit &&
+         Records[0].language == Records[1].language;
 }
 
 int DeviceInformation::EvaluateDeviceInfo(Stage stage, CommandChannel& channel,

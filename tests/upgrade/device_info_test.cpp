@@ -141,6 +141,48 @@ TEST_F(Evaluation, ReadingsThatDifferEvenInTrailingBlanksDoNotIdentify) {
   EXPECT_EQ(view_.Messages()[0].box.caption, "Error");
 }
 
+// The readings agree on what chooses the images too: a language or class
+// line lost from the first reading (the second still has it) would send
+// another application than the device's own.
+TEST_F(Evaluation, ReadingsThatChooseDifferentImagesDoNotIdentify) {
+  const std::vector<std::string> whole = {"Firmware=V1\r\n", "S/N:(5)\r\n", "[ClassA]=0\r\n",
+                                          "[MKD]Language=1,2,3,5\r\n"};
+  struct Row {
+    const char* what;
+    std::vector<std::string> first, second;
+    int result;
+  };
+  const Row rows[] = {
+      {"the language line lost from the first",
+       {whole[0], whole[1], whole[2]},
+       whole,
+       upgrade::DeviceInformation::Failed},
+      {"other language digits",
+       whole,
+       {whole[0], whole[1], whole[2], "[MKD]Language=1,2,3,6\r\n"},
+       upgrade::DeviceInformation::Failed},
+      {"another class digit",
+       whole,
+       {whole[0], whole[1], "[ClassA]=1\r\n", whole[3]},
+       upgrade::DeviceInformation::Failed},
+      {"the same", whole, whole, upgrade::DeviceInformation::Identified},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    upgrade::DeviceInformation info;
+    for (const auto& [stage, lines] : {std::pair{upgrade::Stage::FirstReading, row.first},
+                                       std::pair{upgrade::Stage::SecondReading, row.second}}) {
+      info.Collector.CollectInfoLine("[STATIC DATA]\r\n", false);
+      for (const std::string& line : lines) info.Collector.CollectInfoLine(line.c_str(), false);
+      info.Collector.CollectInfoLine("[DEVICE DATA END]\r\n", false);
+      const int result = info.EvaluateDeviceInfo(stage, channel_, screen_);
+      if (stage == upgrade::Stage::SecondReading) {
+        EXPECT_EQ(result, row.result);
+      }
+    }
+  }
+}
+
 // Slots keep their text between blocks: a shorter second block leaves the
 // first block's later lines in place, and their keys count again.
 TEST_F(Evaluation, AShorterSecondBlockLeavesTheFirstBlocksLaterLines) {
