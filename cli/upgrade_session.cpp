@@ -100,6 +100,41 @@ std::string LocalTimeStamp() {
   return fmt::format("{:02}:{:02}:{:02}.{:03}", local.tm_hour, local.tm_min, local.tm_sec, ms);
 }
 
+// Why the part began again from block 1, as the line on where the device
+// was left says it and as --json names it.
+struct RestartCauseRow {
+  upgrade::RestartCause cause;
+  const char* text;
+  const char* name;
+};
+constexpr std::array<RestartCauseRow, 3> kRestartCauses = {{
+    {upgrade::RestartCause::DeviceRestarted, "the device restarted", "device-restarted"},
+    {upgrade::RestartCause::NoAnswer, "the device stopped answering", "no-answer"},
+    {upgrade::RestartCause::DeviceIdle, "the device went back to its idle output", "device-idle"},
+}};
+
+const RestartCauseRow* RestartCauseOf(upgrade::RestartCause cause) {
+  for (const RestartCauseRow& row : kRestartCauses)
+    if (row.cause == cause) return &row;
+  return nullptr;
+}
+
+nlohmann::ordered_json RestartCauseName(upgrade::RestartCause cause) {
+  const RestartCauseRow* row = RestartCauseOf(cause);
+  return row != nullptr ? nlohmann::ordered_json(row->name) : nlohmann::ordered_json();
+}
+
+// ", begun again from block 1 twice (the device restarted)": how often the
+// part started over, and why it last did (or would have).
+std::string RestartNote(const upgrade::DeviceLeft& left) {
+  const RestartCauseRow* row = RestartCauseOf(left.restartCause);
+  if (row == nullptr || left.restarts == 0) return "";
+  const std::string times = left.restarts == 1   ? "once"
+                            : left.restarts == 2 ? "twice"
+                                                 : fmt::format("{} times", left.restarts);
+  return fmt::format(", begun again from block 1 {} ({})", times, row->text);
+}
+
 int BaudEntry(const std::string& baud) {
   const std::vector<std::string> entries = connect::BaudRateEntries();
   const auto it = std::find(entries.begin(), entries.end(), baud);
@@ -346,7 +381,24 @@ void UpgradeSession::BlockSent(const upgrade::SentBlock& sent) {
     part_ = sent.part;
     shownBlock_ = 0;
     shownRetransmissions_ = 0;
+    toldRestarts_ = 0;
     plainStep_ = -1;
+  }
+  // The part begins again from block 1: why, and how often it may yet.
+  if (sent.restarts > toldRestarts_) {
+    toldRestarts_ = sent.restarts;
+    const RestartCauseRow* row = RestartCauseOf(sent.restartCause);
+    if (options_.json) {
+      Emit({{"event", "restart"},
+            {"part", PartName(sent.part)},
+            {"restarts", sent.restarts},
+            {"of", upgrade::kMaxRestarts},
+            {"cause", RestartCauseName(sent.restartCause)}});
+    } else if (!options_.quiet) {
+      console_.Out(fmt::format("{}: the {} starts again from block 1 (restart {} of {})",
+                               row != nullptr ? row->text : "the part restarted",
+                               PartName(sent.part), sent.restarts, upgrade::kMaxRestarts));
+    }
   }
   // The part's clock starts with block 1, and again when the device makes
   // the transfer start over (block 1 goes out before its countdown ends).
@@ -667,12 +719,14 @@ void UpgradeSession::PrintWhereLeft(bool interrupted, WizardOutcome outcome) {
     const std::string sent = p.block >= p.total
                                  ? fmt::format("all {} blocks sent", p.total)
                                  : fmt::format("{} of {} blocks sent", p.block, p.total);
-    where = fmt::format("while it checked and programmed the {} ({})", part, sent);
+    where =
+        fmt::format("while it checked and programmed the {} ({}){}", part, sent, RestartNote(p));
     next =
         "wait a few seconds, restart the device, check it with aisfw info, and run aisfw "
         "upgrade again if it does not run the new version";
   } else {
-    where = fmt::format("in the {} transfer at block {} of {}", part, p.block, p.total);
+    where = fmt::format("in the {} transfer at block {} of {}{}", part, p.block, p.total,
+                        RestartNote(p));
     next = fmt::format(
         "the device holds an incomplete {}: keep it powered and run aisfw upgrade "
         "again, which sends the kernel and the application from the start "
@@ -688,7 +742,9 @@ void UpgradeSession::PrintWhereLeft(bool interrupted, WizardOutcome outcome) {
           {"next", next},
           {"part", p.part == 0 ? Json() : Json(PartName(p.part))},
           {"block", p.part == 0 ? Json() : Json(p.block)},
-          {"blocks", p.part == 0 ? Json() : Json(p.total)}});
+          {"blocks", p.part == 0 ? Json() : Json(p.total)},
+          {"restarts", p.part == 0 ? Json() : Json(p.restarts)},
+          {"restart_cause", RestartCauseName(p.restartCause)}});
   } else {
     console_.Err(text);
   }
@@ -746,7 +802,11 @@ int UpgradeSession::Finish(bool interrupted) {
       console_.Err(line);
     }
   }
-  if (interrupted || exit == ExitCode::TransferAbandoned || exit == ExitCode::DeviceFailure) {
+  // Once a block count has gone out the device may have begun to erase:
+  // every ending from then on says where it was left, whatever its code.
+  const bool afterBlockCount = end_ && end_->left.part != 0 && outcome != WizardOutcome::Finished;
+  if (interrupted || exit == ExitCode::TransferAbandoned || exit == ExitCode::DeviceFailure ||
+      afterBlockCount) {
     PrintWhereLeft(interrupted, outcome);
   }
   if (scanned_ && !options_.json) {

@@ -135,6 +135,7 @@ class UpgradeSession final : public upgrade::WizardView, public upgrade::WizardE
   int part_ = 0;
   std::uint32_t shownBlock_ = 0;
   std::uint32_t shownRetransmissions_ = 0;
+  std::uint32_t toldRestarts_ = 0;  // of the part, said so far
   int plainStep_ = -1;
   Clock::time_point partStart_{};
   Clock::time_point runStart_{};

@@ -111,7 +111,10 @@ void CommandChannel::ParseDeviceLine(const char* line) {
   if (length > kMaxSentenceLine) return;
   std::memcpy(parseBuffer_, line, length + 1);
   if (!nmea_.library.ParseSentence(parseBuffer_, parseRecord_)) return;
-  if (nmea::ClassifyFormatter(parseRecord_) != nmea::CategoryMaker) return;
+  if (nmea::ClassifyFormatter(parseRecord_) != nmea::CategoryMaker) {
+    ++otherSentences_;
+    return;
+  }
   ApplyDeviceReplies();
 }
 
@@ -128,6 +131,15 @@ void CommandChannel::ApplyDeviceReplies() {
     replies_[index].fresh = true;
     ++repliesApplied_;
   }
+}
+
+void RequestPart(CommandChannel& channel, WizardState& state, int part) {
+  channel.SetAside(ReplyCode::Part);
+  state.RequestedPart = part;
+  state.PartRequests = 1;
+  state.PartRequestWait = 0;
+  channel.SendDbg(kDbgRequestPart, part);
+  state.PartRequestPending = true;
 }
 
 }  // namespace upgrade

@@ -33,6 +33,8 @@ inline constexpr int kDbgBlockCount = 103;
 inline constexpr int kTpsImageSum = 40;
 inline constexpr int kProbeSearch = 16;
 inline constexpr int kProbeDone = 0;
+// The block count goes this many times in a row when a part starts.
+inline constexpr int kBlockCountAnnouncements = 5;
 
 class CommandChannel {
  public:
@@ -64,6 +66,9 @@ class CommandChannel {
   // How many replies under the codes acted on have come in: the device has
   // answered since the count was last seen.
   std::uint32_t RepliesApplied() const { return repliesApplied_; }
+  // How many sentences of other kinds than the maker's (the device's idle
+  // output: positions, AIS messages) have been parsed.
+  std::uint32_t OtherSentences() const { return otherSentences_; }
 
  private:
   void ApplyDeviceReplies();
@@ -74,6 +79,7 @@ class CommandChannel {
     return replies;
   }();
   std::uint32_t repliesApplied_ = 0;
+  std::uint32_t otherSentences_ = 0;
   PortWriter& port_;
   store::NmeaStack& nmea_;
   WizardScreen& screen_;
@@ -82,5 +88,9 @@ class CommandChannel {
   nmea::SentenceRecord parseRecord_{};
   nmea::SentenceRecord composeRecord_{};
 };
+
+// Asks the device for `part` (DBG 107): its answer is awaited from now on,
+// whatever it said before.
+void RequestPart(CommandChannel& channel, WizardState& state, int part);
 
 }  // namespace upgrade

@@ -33,7 +33,7 @@ std::string QuietNoticeText(const QuietNotice& notice) {
            " s. Check the cable and that the device is on.";
   }
   return "No reply from the device for " + seconds +
-         " s. Check the cable and that the device is on; the upgrade goes on when it answers.";
+         " s. Check the cable and that the device is on.";
 }
 
 DeviceQuietWatch::Change DeviceQuietWatch::Tick(const WizardState& state,

@@ -1,8 +1,9 @@
 #pragma once
-// Whether the device has gone quiet while the wizard waits for it. The
-// rules have no time-out for the device's answers (a part reply, a block's
-// acknowledgement, the verdict), and they keep none here: the wait goes on.
-// But a wait the user sees must show that it is one, so after
+// Whether the device has gone quiet while the wizard waits for it. A wait
+// for the device's answer (a part reply, a block's acknowledgement, the
+// verdict) ends: the part is asked for again or begins again, a few times,
+// and then the run ends (part_recovery.h, preparation.cpp). But a wait the
+// user sees must show that it is one, so after
 // kQuietNoticeSeconds without an answer the wizard says so, and again every
 // kQuietNoticeSeconds, until the device answers (quiet_notice.h). Time is
 // counted in ticks of TimerUpgrade, which runs for the whole program.

@@ -51,7 +51,10 @@ void WatchTextLine(WizardState& state, WatcherActions& actions, const char* line
     case Stage::Connecting:
       WatchConnecting(state, actions, line);
       break;
+    // A countdown during the final check is the device restarting too: the
+    // sum it was given, or its verdict, will not come.
     case Stage::Transfer:
+    case Stage::FinalCheck:
       WatchTransfer(state, line);
       break;
     default:

@@ -7,8 +7,9 @@
 //   stage 2  until the device is detected: "!AI", else "$GP", else
 //            "[END OF STATIC DATA]" (substring, case-sensitive); the last one
 //            detects the device
-//   stage 5  the countdown lines "5".."1" (exact, CR LF included): the third
-//            sets DeviceReady; "wait for firmware upgrade" sets it at once
+//   stage 5, 6  the countdown lines "5".."1" (exact, CR LF included): the
+//            third sets DeviceReady; "wait for firmware upgrade" sets it at
+//            once (during the final check too: the device restarted)
 //   others   nothing
 
 #include "upgrade/wizard_state.h"

@@ -15,6 +15,10 @@ namespace {
 
 // The pause before the application image is validated.
 constexpr std::chrono::milliseconds kApplicationPause(2000);
+// A part request the device says nothing to is sent again after this long
+// (a slow device answers within a few seconds), up to this many times in all.
+constexpr std::chrono::milliseconds kPartAnswerWait(10000);
+constexpr std::int32_t kMaxPartRequests = 4;
 
 // Copies a text into a field, cut to fit.
 template <std::size_t N>
@@ -121,7 +125,7 @@ bool UpgradePreparation::HandleUpgradeLine(const char* line) {
       CopyRunningVersion(transfer_.CurrentVersion, info_.Records[0]);
       ending_.Events().DeviceRead(
           {true, SerialNumber(info_.Records[0]), transfer_.CurrentVersion, info_.Records});
-      RequestPart(1);
+      RequestPart(channel_, state_, 1);
       return true;
     default:
       return false;  // a block after the second reading has no record
@@ -129,14 +133,38 @@ bool UpgradePreparation::HandleUpgradeLine(const char* line) {
 }
 
 void UpgradePreparation::PrepareOnTick() {
-  if (Preparing()) StepPreparation();
+  if (Preparing() && AskAgainWhenQuiet()) StepPreparation();
 }
 
-void UpgradePreparation::RequestPart(int part) {
-  channel_.SetAside(ReplyCode::Part);
-  state_.RequestedPart = part;
-  channel_.SendDbg(kDbgRequestPart, part);
-  state_.PartRequestPending = true;
+bool UpgradePreparation::AskAgainWhenQuiet() {
+  const DeviceReply& answer = channel_.Reply(ReplyCode::Part);
+  const bool answered = answer.fresh && answer.value != kNoPart;
+  if (state_.FileCheckState != kFileCheckWaiting || answered) {
+    state_.PartRequestWait = 0;
+    return true;
+  }
+  if (++state_.PartRequestWait * TimerInterval(TimerId::TimerUpgrade) < kPartAnswerWait)
+    return true;
+  const int part = state_.RequestedPart;
+  if (state_.PartRequests < kMaxPartRequests) {
+    // Lost on the way there or back: asked again, as the first time.
+    ++state_.PartRequests;
+    state_.PartRequestWait = 0;
+    channel_.SendDbg(kDbgRequestPart, part);
+    return true;
+  }
+  const std::string text = std::string("The device did not answer the request for the ") +
+                           PartName(part) + ".\n" + kCheckCable;
+  screen_.SetText(Control::lblUpgradeStatus, text.substr(0, text.find('\n')));
+  if (part == 2) {
+    // On the upgrade page, with the kernel programmed: the run ends there.
+    ending_.EndRun(WizardOutcome::TransmissionErrors, text);
+    state_.PartRequestPending = false;
+  } else {
+    Fail(WizardOutcome::TransmissionErrors, text, EndBox::Error);
+    AbandonWizard();
+  }
+  return false;
 }
 
 int UpgradePreparation::PrepareImage() {
@@ -209,9 +237,9 @@ int UpgradePreparation::StartTransfer() {
     return KeepWaiting;
   wizard_.AdvanceStage();
   transfer_.BlockTotal = transfer_.BlockIndex;
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < kBlockCountAnnouncements; ++i)
     channel_.SendDbg(kDbgBlockCount, static_cast<int>(transfer_.BlockTotal));
-  transfer_.RewindForTransfer();
+  transfer_.StartPart();
   transfer_.Step = SequencerStep::Start;
   channel_.SetAside(ReplyCode::Block);
   // Each part has a countdown of its own: digits left over from the

@@ -46,7 +46,9 @@ class UpgradePreparation {
   // outside the kernel part: where lines and ticks prepare the image.
   bool Preparing() const;
   bool StepPreparation();
-  void RequestPart(int part);
+  // The device has said nothing to the part request for a while: asked
+  // again, a few times; false when the run has ended for it.
+  bool AskAgainWhenQuiet();
   int StartTransfer();
   int OpenPart();
   bool LoadImage(ImageStream& image, const std::string& relative);

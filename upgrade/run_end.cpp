@@ -17,6 +17,10 @@ DeviceLeft RunEnding::Where() const {
   left.betweenParts = state_.PartRequestPending && !state_.UpgradeRunning;
   left.total = transfer_.BlockTotal;
   left.block = std::min(transfer_.BlockIndex, transfer_.BlockTotal);
+  if (!left.betweenParts) {
+    left.restarts = transfer_.Recovery.Restarts();
+    left.restartCause = transfer_.Recovery.LastCause();
+  }
   return left;
 }
 

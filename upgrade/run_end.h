@@ -15,6 +15,12 @@
 
 namespace upgrade {
 
+// The lines of the messages that blame the line.
+inline constexpr const char* kCheckCable =
+    "Please check the RS-232 cableline is serviceable     \n"
+    "or try to use another PC to upgrade your AIS         \n"
+    "and try again.";
+
 // How the message of a run's end is shown.
 enum class EndBox : std::uint8_t {
   Error,  // an error box with the given caption

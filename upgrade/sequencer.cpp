@@ -9,12 +9,6 @@
 namespace upgrade {
 namespace {
 
-// Lines of the messages that blame the line.
-constexpr const char* kCheckCable =
-    "Please check the RS-232 cableline is serviceable     \n"
-    "or try to use another PC to upgrade your AIS         \n"
-    "and try again.";
-
 std::string Format(const char* format, int a) {
   char text[96];
   std::snprintf(text, sizeof text, format, a);
@@ -50,12 +44,18 @@ void UpgradeSequencer::TimerUpgradeTimer() {
     return;
   }
   restarted_ = false;
+  PartRecovery& recovery = transfer_.Recovery;
+  const bool awaiting = transfer_.Step == SequencerStep::Awaiting;
+  const bool answered = awaiting && Reply().has_value();
+  if (answered) recovery.Answered(channel_.OtherSentences());
+  const RestartCause due =
+      recovery.Tick(TimerInterval(TimerId::TimerUpgrade), awaiting && !answered, transfer_.SumSent,
+                    channel_.OtherSentences());
   if (state_.DeviceReady) {
-    channel_.SendDbg(kDbgBlockCount, static_cast<int>(transfer_.BlockTotal));
     state_.DeviceReady = false;
-    transfer_.RewindForTransfer();
-    EnterStep(SequencerStep::Start);
-    restarted_ = true;
+    if (!RestartPart(RestartCause::DeviceRestarted)) return;
+  } else if (due != RestartCause::None) {
+    if (!RestartPart(due)) return;
   }
   page_.Tick(state_.WizardStage, state_.UpgradePart);
   if (transfer_.Step == SequencerStep::Awaiting && !Reply()) return;
@@ -64,6 +64,31 @@ void UpgradeSequencer::TimerUpgradeTimer() {
     return;
   }
   TransferStep();
+}
+
+bool UpgradeSequencer::RestartPart(RestartCause cause) {
+  if (!transfer_.Recovery.Restart(cause)) {
+    GiveUp();
+    return false;
+  }
+  // The device that restarted is ready for block 1 (the count goes once
+  // more, as the rules have it); one that stopped answering or went idle is
+  // told the count again as at the start, which takes it back to block 1 or
+  // starts its countdown.
+  const int announcements = cause == RestartCause::DeviceRestarted ? 1 : kBlockCountAnnouncements;
+  for (int i = 0; i < announcements; ++i)
+    channel_.SendDbg(kDbgBlockCount, static_cast<int>(transfer_.BlockTotal));
+  transfer_.RewindForTransfer();
+  state_.WizardStage = Stage::Transfer;  // back from the final check
+  state_.CountdownHits = 0;
+  EnterStep(SequencerStep::Start);
+  restarted_ = true;
+  return true;
+}
+
+void UpgradeSequencer::GiveUp() {
+  ending_.EndRun(WizardOutcome::TransmissionErrors,
+                 std::string("Too many transmission errors!\n") + kCheckCable);
 }
 
 std::optional<std::int32_t> UpgradeSequencer::Reply() const {
@@ -96,8 +121,7 @@ void UpgradeSequencer::TransferStep() {
     const float p = static_cast<float>(transfer_.Retransmissions) / blocks * 100.0f;
     const float q = static_cast<float>(transfer_.ErrorBlocks) / blocks * 100.0f;
     if (q > 100.0f || p > 100.0f) {
-      ending_.EndRun(WizardOutcome::TransmissionErrors,
-                     std::string("Too many transmission errors!\n") + kCheckCable);
+      GiveUp();
       return;
     }
     SendStep(BlockKind::Again);
@@ -133,6 +157,7 @@ void UpgradeSequencer::SendStep(BlockKind kind) {
     ending_.EndRun(WizardOutcome::SendFailed, "Command sending fail!");
     return;
   }
+  transfer_.Recovery.Wrote();
   const long position = transfer_.ImageFile.Position();
   const int percent =
       transfer_.ImageSize > 0 ? static_cast<int>(position * 100 / transfer_.ImageSize) : 0;
@@ -144,7 +169,8 @@ void UpgradeSequencer::SendStep(BlockKind kind) {
                   state_.UpgradePart == 1 ? "Upgrade AIS Kernel" : "Upgrade AIS Application");
   ending_.Events().BlockSent({state_.UpgradePart, transfer_.BlockIndex, transfer_.BlockTotal,
                               restarted_ ? BlockKind::Restarted : kind, transfer_.Retransmissions,
-                              std::min(percent, 100), length});
+                              std::min(percent, 100), length, transfer_.Recovery.Restarts(),
+                              transfer_.Recovery.LastCause()});
 }
 
 void UpgradeSequencer::FinalCheck() {
@@ -157,14 +183,18 @@ void UpgradeSequencer::FinalCheck() {
       return;
     }
     transfer_.SumSent = true;
+    transfer_.Recovery.Wrote();
   }
   const std::optional<std::int32_t> verdict = Reply();
-  if (verdict != kReplyProgrammed && verdict != kReplyProgramFailed &&
-      verdict != kReplyChecksumError)
-    return;
   // "Programmed" before the device was given the image sum checks nothing:
-  // the part is not taken as done (a failure is still taken).
-  if (verdict == kReplyProgrammed && !transfer_.SumSent) return;
+  // the part is not taken as done (a failure is still taken). An answer
+  // that is no verdict is heard once; the wait goes on.
+  const bool decided = verdict == kReplyProgramFailed || verdict == kReplyChecksumError ||
+                       (verdict == kReplyProgrammed && transfer_.SumSent);
+  if (!decided) {
+    if (verdict) channel_.SetAside(ReplyCode::Block);
+    return;
+  }
 
   state_.UpgradeRunning = false;
   screen_.SetProgress(100);
@@ -175,10 +205,7 @@ void UpgradeSequencer::FinalCheck() {
     transfer_.ImageValidated = false;
     state_.WizardStage = Stage::Transfer;
     state_.UpgradePart = 2;
-    channel_.SetAside(ReplyCode::Part);
-    state_.RequestedPart = 2;
-    channel_.SendDbg(kDbgRequestPart, 2);
-    state_.PartRequestPending = true;
+    RequestPart(channel_, state_, 2);
     screen_.SetText(Control::lblUpgradeStatus, "");
     screen_.SetText(Control::lbl2ndAISUpgradeStatus, "Kernel Upgrade Finished");
     screen_.SetText(Control::StaticTextFrmUpgMessage1, "");

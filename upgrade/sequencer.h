@@ -5,7 +5,9 @@
 // repetitions or an unexpected block number, and after the last block runs
 // the final check (the image sum in TPS 40, then the device's verdict). A
 // programmed kernel hands over to the application; a programmed application
-// ends the upgrade. There is no time-out: a silent device is waited for.
+// ends the upgrade. A part begins again from block 1 when the device counts
+// down again, stops answering or is back at its idle output, a few times at
+// most (part_recovery.h).
 //
 // Device replies under code 104, with i the current block:
 //   i        received: send the next block
@@ -40,6 +42,10 @@ class UpgradeSequencer {
   void TransferStep();
   void SendStep(BlockKind kind);
   void FinalCheck();
+  // The part begins again from block 1; false when it has too often and
+  // the run has ended.
+  bool RestartPart(RestartCause cause);
+  void GiveUp();
   // The device's block reply at the sequencer's step (transfer_state.h).
   std::optional<std::int32_t> Reply() const;
   void EnterStep(SequencerStep step);
@@ -51,7 +57,7 @@ class UpgradeSequencer {
   WizardScreen& screen_;
   RunEnding& ending_;
   UpgradePageAnimation page_;
-  // The device restarted its countdown this tick: block 1 goes again.
+  // The part began again this tick: block 1 goes again.
   bool restarted_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "firmware/code_block.h"
 #include "upgrade/device_reply.h"
 #include "upgrade/image_stream.h"
+#include "upgrade/part_recovery.h"
 
 namespace upgrade {
 
@@ -49,13 +50,20 @@ struct TransferState {
   // The image sum went out in this pass: only then is -8888 the device's
   // verdict on the part.
   bool SumSent = false;
+  // When the part begins again from block 1, and how often it has.
+  PartRecovery Recovery;
 
   char ImageName[20] = {};
   char CurrentVersion[80] = {};
   char NewVersion[80] = {};
 
+  // A part's transfer starts: its first pass, no restart yet.
+  void StartPart() {
+    RewindForTransfer();
+    Recovery.PartStarted();
+  }
   // The counters of a pass over the image from its first block, as at the
-  // start of a transfer and when the device restarts its countdown.
+  // start of a transfer and when the part begins again.
   void RewindForTransfer() {
     ImageSize = static_cast<std::int32_t>(ImageFile.MeasureAndRewind());
     BlockIndex = 0;

@@ -27,6 +27,7 @@
 
 #include "comm/port_enumeration.h"
 #include "upgrade/device_info.h"
+#include "upgrade/part_recovery.h"
 #include "upgrade/quiet_notice.h"
 #include "upgrade/wizard_state.h"
 
@@ -40,6 +41,10 @@ struct DeviceLeft {
   std::uint32_t total = 0;
   // The kernel is programmed and the application not started.
   bool betweenParts = false;
+  // How often `part` began again from block 1, and why it last did (or
+  // would have, when that ended the run).
+  std::uint32_t restarts = 0;
+  RestartCause restartCause = RestartCause::None;
 };
 
 struct RunEnd {
@@ -108,6 +113,11 @@ struct SentBlock {
   std::uint32_t retransmissions = 0;  // of this pass over the part
   int percent = 0;                    // of the part's image sent
   std::size_t bytes = 0;              // on the line, the 16-bit sum included
+  // How often the part has begun again from block 1 so far (counted, at
+  // most kMaxRestarts), and why it last did: a front end says so when the
+  // count grows.
+  std::uint32_t restarts = 0;
+  RestartCause restartCause = RestartCause::None;
 };
 
 class WizardEvents {

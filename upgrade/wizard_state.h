@@ -120,6 +120,10 @@ struct WizardState {
   std::int32_t DeviceType = 0;
   bool PartRequestPending = false;
   std::int32_t RequestedPart = 0;  // the part the last request asked for (1, 2; 0 none)
+  // Requests for it sent so far (asked again while the device says nothing),
+  // and TimerUpgrade ticks since the last one.
+  std::int32_t PartRequests = 0;
+  std::int32_t PartRequestWait = 0;
   std::int32_t FileCheckState = kFileCheckWaiting;
   // Transfer
   bool UpgradeRunning = false;

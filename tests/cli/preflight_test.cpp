@@ -456,8 +456,19 @@ TEST_F(Preflight, TimeoutEndsASilentRunCleanlyAndSaysWhereTheDeviceWasLeft) {
     const int block = (*left)["block"].get<int>();
     EXPECT_GE(block, 1);
     EXPECT_LE(block, 4) << "the device takes no block after the third";
-    EXPECT_EQ((*left)["where"],
-              fmt::format("in the kernel transfer at block {} of {}", block, kKernelBlocks + 1));
+    const std::string where = (*left)["where"];
+    EXPECT_EQ(
+        where.rfind(
+            fmt::format("in the kernel transfer at block {} of {}", block, kKernelBlocks + 1), 0),
+        0u)
+        << where;
+    // Meanwhile the kernel began again each time the device had said nothing
+    // for a while; the time ran out before the wizard gave it up.
+    const int restarts = (*left)["restarts"].get<int>();
+    EXPECT_LE(restarts, 3);
+    if (restarts > 0) {
+      EXPECT_NE(where.find("(the device stopped answering)"), std::string::npos) << where;
+    }
   }
   EXPECT_NE(run->Err().find("aisfw: the --timeout of 25 s ran out."), std::string::npos)
       << run->Err();

@@ -284,6 +284,51 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    true,
                    false},
+        // Its answer to kernel block 10 lost on the line: it holds the block,
+        // gives the part up, and is idle again; the kernel begins again.
+        CornerCase{"AnswerToAKernelBlockLost",
+                   {"--fault", "lose-reply:10", "--give-up-ms", "1000"},
+                   0,
+                   {"the device went back to its idle output: the kernel starts again from "
+                    "block 1 (restart 1 of 3)",
+                    "Upgraded from V9.9.9 to " + TestVersion(702)},
+                   {},
+                   true,
+                   true},
+        // Its answer to application block 5 (the kernel's 13 blocks before it)
+        // garbled: dropped for its checksum, as if lost.
+        CornerCase{"AnswerToAnApplicationBlockGarbled",
+                   {"--fault", "garble-reply:18", "--give-up-ms", "1000"},
+                   0,
+                   {"the application starts again from block 1 (restart 1 of 3)",
+                    "Upgraded from V9.9.9 to " + TestVersion(702)},
+                   {},
+                   true,
+                   true},
+        // It restarts once the kernel's image sum has come: the kernel is sent
+        // again, and the upgrade finishes.
+        CornerCase{"RestartAtTheKernelsFinalCheck",
+                   {"--fault", "reset-at-check:1"},
+                   0,
+                   {"the device restarted: the kernel starts again from block 1 (restart 1 of 3)",
+                    "Upgraded from V9.9.9 to " + TestVersion(702)},
+                   {},
+                   true,
+                   true},
+        // It restarts at block 3 every time: given up after three restarts,
+        // saying so, and nothing more is sent.
+        CornerCase{"RestartAtBlockThreeEveryTime",
+                   {"--fault", "reset-every:3"},
+                   5,
+                   {"the device restarted: the kernel starts again from block 1 (restart 3 of 3)"},
+                   {"Error: Too many transmission errors!",
+                    "The device was left in the kernel transfer at block ",
+                    " of 13, begun again from block 1 3 times (the device restarted)."},
+                   false,
+                   false,
+                   false,
+                   true,
+                   true},
         // It answers the kernel request with a part that does not exist: the
         // run ends at once, with nothing sent to its memory.
         CornerCase{"KernelRequestAnsweredWithPartThree",
@@ -299,8 +344,6 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    true}),
     [](const ::testing::TestParamInfo<CornerCase>& row) { return row.param.name; });
-
-// Ready for the application    [](const ::testing::TestParamInfo<CornerCase>& row) { return row.param.name; });
 
 // The catalogue taken away after the Yes (a stick pulled during the kernel):
 // everything the application needs was settled when the question was asked,

@@ -18,11 +18,11 @@
 
 namespace soak {
 
-// How a run with a fault ends.
+// How a run with a fault ends. Every run ends by itself: a device that
+// stops answering has its part begun again a few times, and is then given up.
 enum class Ending {
   Finished,  // both parts programmed
   Fails,     // a failure with the given outcome(s)
-  Waits,     // the wizard waits for the device for ever (the user leaves)
 };
 
 struct FaultRow {
@@ -100,13 +100,20 @@ inline const std::vector<FaultRow>& Rows() {
        .maxN = 2,
        .ending = Always(Ending::Fails),
        .outcomes = {O::ChecksumError}},
-      // Silent, or a line that goes dead: the wizard waits (and says so).
-      {.kind = K::Silent, .minN = 0, .maxN = 60, .nIsBlock = true, .ending = Always(Ending::Waits)},
+      // Silent, or a line that goes dead for each part: the part is begun
+      // again a few times, then given up.
+      {.kind = K::Silent,
+       .minN = 0,
+       .maxN = 60,
+       .nIsBlock = true,
+       .ending = Always(Ending::Fails),
+       .outcomes = {O::TransmissionErrors}},
       {.kind = K::DeadLine,
        .minN = 0,
        .maxN = 60,
        .nIsBlock = true,
-       .ending = Always(Ending::Waits)},
+       .ending = Always(Ending::Fails),
+       .outcomes = {O::TransmissionErrors}},
       {.kind = K::RestartCountdown,
        .minN = 0,
        .maxN = 60,
@@ -148,6 +155,19 @@ inline const std::vector<FaultRow>& Rows() {
       {.kind = K::SlowPartReply, .minN = 1000, .maxN = 8000, .ending = Always(Ending::Finished)},
       {.kind = K::NoIdle, .ending = Always(Ending::Finished)},
       {.kind = K::SeveralSlots, .minN = 1, .maxN = 4, .ending = Always(Ending::Finished)},
+      // An answer to a block lost or garbled on the line, a block of either
+      // part (N counts both): the part begins again and the upgrade finishes.
+      {.kind = K::LoseReply, .minN = 1, .maxN = 120, .ending = Always(Ending::Finished)},
+      {.kind = K::GarbleReply, .minN = 1, .maxN = 120, .ending = Always(Ending::Finished)},
+      // A restart after the image sum: the part is sent again.
+      {.kind = K::ResetAtCheck, .minN = 1, .maxN = 2, .ending = Always(Ending::Finished)},
+      // A restart at block N every time: given up after a few restarts.
+      {.kind = K::ResetEvery,
+       .minN = 0,
+       .maxN = 60,
+       .nIsBlock = true,
+       .ending = Always(Ending::Fails),
+       .outcomes = {O::TransmissionErrors}},
   };
   return rows;
 }

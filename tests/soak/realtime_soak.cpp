@@ -168,14 +168,10 @@ class RealtimeSoak {
         for (const upgrade::WizardOutcome outcome : row.outcomes)
           expected.insert(cli::ExitCodeOf(outcome));
         break;
-      case Ending::Waits:
-        expected = {static_cast<int>(cli::ExitCode::Interrupted)};
-        break;
     }
     if (!expected.count(got.exitCode)) fail("exit code " + std::to_string(got.exitCode));
     if (ending != Ending::Finished && got.exitCode == 0) fail("a failure reported as success");
-    if (got.interrupted != (ending == Ending::Waits))
-      fail(got.interrupted ? "waited for ever" : "did not wait for the silent device");
+    if (got.interrupted) fail("waited for ever");
     CheckRun(got, row, fault.n, out, fail);
 
     // The port is free: the same device answers the next run (unless it hung
@@ -209,7 +205,9 @@ class RealtimeSoak {
   }
 
   // A device that stops answering after three blocks: the CPU aisfw uses
-  // while it waits on its 130 ms tick, over `seconds`; then Ctrl-C.
+  // while it waits on its 130 ms tick, over `seconds` or until it gives the
+  // device up by itself (the part begun again a few times), whichever comes
+  // first; Ctrl-C if it still waits.
   void MeasureWaiting(int seconds) {
     const auto fail = [&](const std::string& what) {
       discrepancies_.push_back("waiting on a silent device: " + what);
@@ -223,17 +221,29 @@ class RealtimeSoak {
       fail("block 4 never went out");
     }
     tool.ReadUntil([] { return false; }, 3s);
+    const auto from = std::chrono::steady_clock::now();
     const double before = CpuSeconds(tool.Pid());
+    // Returns early when aisfw has ended (its output closed).
     tool.ReadUntil([] { return false; }, std::chrono::seconds(seconds));
     const double used = CpuSeconds(tool.Pid()) - before;
-    tool.Signal(SIGINT);
-    const std::optional<int> status = tool.Wait(20s);
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    std::optional<int> status = tool.Wait(0s);
+    const bool gaveUp = status.has_value();
+    if (!gaveUp) {
+      tool.Signal(SIGINT);
+      status = tool.Wait(20s);
+    }
     waitCpu_ = used;
-    waitSeconds_ = seconds;
-    if (!status || *status != static_cast<int>(cli::ExitCode::Interrupted))
-      fail("Ctrl-C did not end it with 130");
+    waitSeconds_ = waited;
+    const cli::ExitCode expected =
+        gaveUp ? cli::ExitCode::TransferAbandoned : cli::ExitCode::Interrupted;
+    if (!status || *status != static_cast<int>(expected)) {
+      fail(std::string(gaveUp ? "giving the device up" : "Ctrl-C") + " did not end it with " +
+           std::to_string(static_cast<int>(expected)));
+    }
     // A busy loop would take a whole core; waiting should take next to none.
-    if (used > 0.1 * seconds) fail("it used " + std::to_string(used) + " s of CPU");
+    if (used > 0.1 * waited) fail("it used " + std::to_string(used) + " s of CPU");
     CheckNothingLeft(port_, fail);
     StopSimulator(*simulator, port_, fail);
   }
@@ -253,8 +263,8 @@ class RealtimeSoak {
                   *std::max_element(rss_.begin(), rss_.end()));
     }
     if (waitSeconds_ > 0) {
-      std::printf("\nCPU of aisfw waiting on a silent device: %.2f s over %d s (%.2f %%)", waitCpu_,
-                  waitSeconds_, 100.0 * waitCpu_ / waitSeconds_);
+      std::printf("\nCPU of aisfw waiting on a silent device: %.2f s over %.1f s (%.2f %%)",
+                  waitCpu_, waitSeconds_, 100.0 * waitCpu_ / waitSeconds_);
     }
     std::printf("\ndiscrepancies: %zu\n", discrepancies_.size());
     for (const std::string& d : discrepancies_) std::printf("  %s\n", d.c_str());
@@ -449,7 +459,7 @@ class RealtimeSoak {
   std::vector<long> rss_;
   long firstRss_ = 0, lastRss_ = 0;
   double waitCpu_ = 0;
-  int waitSeconds_ = 0;
+  double waitSeconds_ = 0;
   int recoveries_ = 0;
   std::vector<std::string> discrepancies_;
 };

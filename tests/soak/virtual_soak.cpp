@@ -134,11 +134,8 @@ class Soak {
           fail(std::string("ended as ") + upgrade::OutcomeName(got.outcome));
         }
         break;
-      case Ending::Waits:
-        if (got.finished) fail("reported success");
-        if (!got.waiting) fail(std::string("did not wait: ") + upgrade::OutcomeName(got.outcome));
-        break;
     }
+    if (got.waiting) fail("did not end by itself");
     // What the device reported programmed is the image, byte for byte.
     const sim::VirtualTransponder& device = rig_->Device(kPort)->Transponder();
     const int application = row.application(n);
@@ -184,7 +181,7 @@ class Soak {
 
   struct Result {
     bool finished = false;
-    bool waiting = false;  // still in a transfer or on the version page, waiting for the device
+    bool waiting = false;  // no end within the limit: still waiting for the device
     bool kernelProgrammed = false;
     WizardOutcome outcome = WizardOutcome::None;
   };
@@ -203,7 +200,6 @@ class Soak {
     rig_->PressContinue();
     const auto& view = rig_->View();
     const upgrade::EventRecorder& events = rig_->Events();
-    const std::size_t messages = view.Messages().size();
     const std::size_t questions = events.questions.size();
     const std::size_t ends = events.ends.size();
     bool answered = false;
@@ -219,7 +215,7 @@ class Soak {
     Result r;
     r.outcome = ended ? events.ends.back().outcome : WizardOutcome::None;
     r.finished = r.outcome == WizardOutcome::Finished;
-    r.waiting = !ended && view.Messages().size() == messages;
+    r.waiting = !ended;
     const auto& tx = view.Log(upgrade::LogPane::MemoTX);
     r.kernelProgrammed =
         r.finished ||

@@ -67,24 +67,30 @@ TEST_F(Watcher, StageOneClearsTheMarkersEvenWithoutALine) {
   EXPECT_FALSE(state_.SeenAisSentence || state_.SeenGpsSentence || state_.SeenStaticDataEnd);
 }
 
-TEST_F(Watcher, StageFiveTakesTheThirdCountdownLineOrTheWaitLine) {
-  state_.WizardStage = Stage::Transfer;
-  Line("5\r\n");
-  Line("5 \r\n");  // a blank before the line end does not count
-  Line("4\r\n");
-  EXPECT_FALSE(state_.DeviceReady);
-  Line("3\r\n");
-  EXPECT_TRUE(state_.DeviceReady);
-  EXPECT_EQ(state_.CountdownHits, 0);
+// During a transfer, and during the final check, where a countdown means
+// the device restarted.
+TEST_F(Watcher, TransferAndFinalCheckTakeTheThirdCountdownLineOrTheWaitLine) {
+  for (const Stage stage : {Stage::Transfer, Stage::FinalCheck}) {
+    SCOPED_TRACE(StageNumber(stage));
+    state_ = {};
+    state_.WizardStage = stage;
+    Line("5\r\n");
+    Line("5 \r\n");  // a blank before the line end does not count
+    Line("4\r\n");
+    EXPECT_FALSE(state_.DeviceReady);
+    Line("3\r\n");
+    EXPECT_TRUE(state_.DeviceReady);
+    EXPECT_EQ(state_.CountdownHits, 0);
 
-  state_.DeviceReady = false;
-  Line("wait for firmware upgrade\r\n");
-  EXPECT_TRUE(state_.DeviceReady);
-  EXPECT_EQ(state_.CountdownHits, 0);
+    state_.DeviceReady = false;
+    Line("wait for firmware upgrade\r\n");
+    EXPECT_TRUE(state_.DeviceReady);
+    EXPECT_EQ(state_.CountdownHits, 0);
+  }
 }
 
 TEST_F(Watcher, OtherStagesLookForNothing) {
-  for (int stage : {0, 3, 4, 6, 7}) {
+  for (int stage : {0, 3, 4, 7}) {
     state_ = {};
     state_.WizardStage = static_cast<Stage>(stage);
     Line("[END OF STATIC DATA]\r\n");

@@ -44,9 +44,7 @@ class SequencerTest : public EngineBench {
     ASSERT_EQ(count, total);
     transfer_.ImageValidated = true;
     transfer_.BlockTotal = total;
-    transfer_.BlockIndex = transfer_.ErrorBlocks = transfer_.Retransmissions =
-        transfer_.BlockHadError = 0;
-    transfer_.ImageSize = static_cast<std::int32_t>(transfer_.ImageFile.MeasureAndRewind());
+    transfer_.StartPart();
     transfer_.Step = upgrade::SequencerStep::Start;
     channel_.SetAside(upgrade::ReplyCode::Block);
     state_.WizardStage = Stage::Transfer;
@@ -83,6 +81,27 @@ class SequencerTest : public EngineBench {
       at = end + 2;
     }
     return out;
+  }
+  // The block count as the sequencer announces it, `times` in a row (with
+  // the letter of the replies the device has sent).
+  std::string BlockCount(std::uint32_t total, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+      out += (i ? " " : "") +
+             Decode(Sentence("PZLX,R,DBG,103," + std::to_string(total) + ",,0,,0,,0"));
+    return out;
+  }
+  // A sentence of the device's idle output.
+  void IdleSentence() {
+    Receive(Sentence("GPRMC,120000.00,A,5956.4200,N,01043.5100,E,0.0,0.0,100626,,,A"));
+  }
+  // Ticks until something is sent; how many ticks it took and what was sent.
+  std::pair<int, std::string> TickUntilSent(int limit) {
+    for (int n = 1; n <= limit; ++n) {
+      std::string sent = Tick();
+      if (!sent.empty() || events_.LastOutcome() != upgrade::WizardOutcome::None) return {n, sent};
+    }
+    return {limit, ""};
   }
   std::string BlockNumber(const std::string& block) {
     for (std::size_t b = 0; b * 263 < image_.size(); ++b) {
@@ -489,6 +508,175 @@ TEST_F(SequencerTest, AFailedWriteEndsTheTransfer) {
     EXPECT_EQ(state_.Outcome, upgrade::WizardOutcome::SendFailed);
     EXPECT_FALSE(transfer_.HoldsImage());
   }
+}
+
+// A device that restarts during the final check (it counts down again after
+// the image sum) has the part sent again; the sum it was given before counts
+// for nothing, so a "programmed" before the next sum does not finish it.
+TEST_F(SequencerTest, ARestartDuringTheFinalCheckSendsThePartAgainAndForgetsTheSum) {
+  Start(2);
+  state_.UpgradePart = 2;
+  EXPECT_EQ(Tick(), "B1");
+  Reply(1);
+  EXPECT_EQ(Tick(), "B2");
+  Reply(-8889);
+  EXPECT_EQ(Tick(), "");
+  EXPECT_EQ(Tick().substr(0, 10), "$PTPS,040,");
+  ASSERT_TRUE(transfer_.SumSent);
+  ASSERT_EQ(state_.WizardStage, Stage::FinalCheck);
+
+  state_.DeviceReady = true;  // its countdown, seen during the final check
+  EXPECT_EQ(Tick(), BlockCount(2, 1) + " B1");
+  EXPECT_EQ(state_.WizardStage, Stage::Transfer);
+  Reply(1);
+  EXPECT_EQ(Tick(), "B2");
+  Reply(-8888);  // to the end block, before any sum was asked for
+  EXPECT_EQ(Tick(), "");
+  EXPECT_EQ(Tick(), "");
+  EXPECT_FALSE(state_.UpgradeFinished);
+  EXPECT_TRUE(state_.UpgradeRunning);
+  EXPECT_EQ(events_.LastOutcome(), upgrade::WizardOutcome::None);
+  Reply(-8889);
+  EXPECT_EQ(Tick().substr(0, 10), "$PTPS,040,");
+  Reply(-8888);
+  Tick();
+  EXPECT_TRUE(state_.UpgradeFinished);
+}
+
+// Each countdown in mid-part starts it again; one that follows the device's
+// first countdown line before it has answered anything (its wait line) is
+// the same restart. A device that restarts at block 3 every time is given up
+// after a few restarts, saying where it was left and why.
+TEST_F(SequencerTest, APartThatKeepsRestartingIsGivenUp) {
+  Start(10);
+  EXPECT_EQ(Tick(), "B1");
+  for (std::uint32_t pass = 0;; ++pass) {
+    SCOPED_TRACE(pass);
+    for (long block = 1; block <= 2; ++block) {
+      Reply(block);
+      ASSERT_EQ(Tick(), "B" + std::to_string(block + 1));
+    }
+    Reply(3);
+    state_.DeviceReady = true;  // the third countdown line
+    const std::string sent = Tick();
+    if (pass == upgrade::kMaxRestarts) {
+      EXPECT_EQ(sent, "");
+      break;
+    }
+    ASSERT_EQ(sent, BlockCount(10, 1) + " B1");
+    EXPECT_EQ(transfer_.Recovery.Restarts(), pass + 1);
+    state_.DeviceReady = true;  // its wait line
+    ASSERT_EQ(Tick(), BlockCount(10, 1) + " B1");
+    EXPECT_EQ(transfer_.Recovery.Restarts(), pass + 1);
+  }
+  EXPECT_EQ(state_.Outcome, upgrade::WizardOutcome::TransmissionErrors);
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{std::string("Too many transmission errors!\n") +
+                                     upgrade::kCheckCable});
+  ASSERT_EQ(events_.ends.size(), 1u);
+  const upgrade::DeviceLeft& left = events_.ends[0].left;
+  EXPECT_EQ(left.part, 1);
+  EXPECT_EQ(left.block, 3u);
+  EXPECT_EQ(left.restarts, upgrade::kMaxRestarts);
+  EXPECT_EQ(left.restartCause, upgrade::RestartCause::DeviceRestarted);
+  EXPECT_FALSE(transfer_.HoldsImage());
+}
+
+// A block, the sum request or the verdict that never comes (lost on the
+// line, or garbled and dropped): the block count goes again as at the start,
+// then block 1, a few times; then the run ends. Blocks carry no number, so a
+// block is never sent again on a guess.
+TEST_F(SequencerTest, AnAnswerThatNeverComesStartsThePartAgainThenEndsTheRun) {
+  constexpr int kAnswerTicks = 62;  // 8 s in ticks of 130 ms
+  struct Row {
+    const char* awaited;
+    std::uint32_t total;
+    std::function<void()> upTo;
+    int ticks;  // until the first restart
+  };
+  const Row rows[] = {
+      {"the answer to block 2", 10,
+       [this] {
+         Tick();
+         Reply(1);
+         ASSERT_EQ(Tick(), "B2");
+       },
+       kAnswerTicks},
+      {"the sum request after the end block", 2,
+       [this] {
+         Tick();
+         Reply(1);
+         ASSERT_EQ(Tick(), "B2");
+       },
+       kAnswerTicks},
+      {"the verdict, while the device programs", 2,
+       [this] {
+         Tick();
+         Reply(1);
+         Tick();
+         Reply(-8889);
+         Tick();
+         ASSERT_EQ(Tick().substr(0, 10), "$PTPS,040,");
+       },
+       231},  // 30 s
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.awaited);
+    events_.Clear();
+    Start(row.total);
+    row.upTo();
+    int first = row.ticks;
+    for (std::uint32_t restart = 1; restart <= upgrade::kMaxRestarts; ++restart) {
+      const auto [ticks, sent] = TickUntilSent(400);
+      EXPECT_EQ(ticks, first);
+      EXPECT_EQ(sent, BlockCount(row.total, 5) + " B1");
+      EXPECT_EQ(state_.WizardStage, Stage::Transfer);
+      first = kAnswerTicks;  // then block 1 is what is awaited
+    }
+    const auto [ticks, sent] = TickUntilSent(400);
+    EXPECT_EQ(ticks, kAnswerTicks);
+    EXPECT_EQ(sent, "");
+    EXPECT_EQ(state_.Outcome, upgrade::WizardOutcome::TransmissionErrors);
+    ASSERT_EQ(events_.ends.size(), 1u);
+    EXPECT_EQ(events_.ends[0].left.restarts, upgrade::kMaxRestarts);
+    EXPECT_EQ(events_.ends[0].left.restartCause, upgrade::RestartCause::NoAnswer);
+    EXPECT_EQ(events_.ends[0].left.block, 1u);
+  }
+}
+
+// A device that gives the part up goes back to its idle output: two of its
+// sentences with no answer between them take the part back to block 1 at
+// once. What it said before it heard the last block does not count.
+TEST_F(SequencerTest, ADeviceBackAtItsIdleOutputIsTakenBackToBlockOne) {
+  Start(10);
+  Tick();
+  Reply(1);
+  ASSERT_EQ(Tick(), "B2");
+  IdleSentence();
+  IdleSentence();
+  for (int tick = 1; tick <= 7; ++tick) EXPECT_EQ(Tick(), "") << tick;  // 910 ms
+  IdleSentence();
+  EXPECT_EQ(Tick(), "");  // one sentence heard since: not yet plain
+  IdleSentence();
+  EXPECT_EQ(Tick(), BlockCount(10, 5) + " B1");
+  EXPECT_EQ(transfer_.Recovery.Restarts(), 1u);
+  EXPECT_EQ(transfer_.Recovery.LastCause(), upgrade::RestartCause::DeviceIdle);
+}
+
+// A device that counts down again and again and never takes block 1: its
+// countdowns are no answer, so the wait for one runs on through them.
+TEST_F(SequencerTest, ACountdownWithoutEndIsGivenUp) {
+  Start(10);
+  EXPECT_EQ(Tick(), "B1");
+  int ticks = 0;
+  while (events_.ends.empty() && ticks < 2000) {
+    if (++ticks % 9 == 0) state_.DeviceReady = true;
+    Tick();
+  }
+  EXPECT_EQ(ticks, 4 * 62);  // three restarts, each after 8 s without an answer
+  EXPECT_EQ(state_.Outcome, upgrade::WizardOutcome::TransmissionErrors);
+  ASSERT_EQ(events_.ends.size(), 1u);
+  EXPECT_EQ(events_.ends[0].left.restartCause, upgrade::RestartCause::NoAnswer);
 }
 
 // The wire form of a block with its 16-bit sum is prepared from what is in

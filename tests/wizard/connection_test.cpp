@@ -194,45 +194,85 @@ TEST_F(WizardTest, CancelToTheForceConnectQuestionStartsNoRun) {
   EXPECT_EQ(View().Messages().size(), 1u);
 }
 
-// A device that falls silent in mid-transfer is waited for: the page keeps
-// animating, nothing fails, nothing is sent.
-TEST_F(WizardTest, ASilentDeviceIsWaitedForWithThePageAnimating) {
+// A device that falls silent in mid-transfer is waited for a while, with the
+// page animating and the wait shown as one; then the kernel begins again
+// from its block count (a lost answer would be over then), a few times, and
+// the run ends saying where the device was left. Nothing is sent after that.
+TEST_F(WizardTest, ASilentDeviceIsAskedAgainAFewTimesThenGivenUp) {
   sim::TransponderConfig config;
   config.faults = {{sim::FaultKind::Silent, 10}};
   Device("ttyV0", config);
   ASSERT_TRUE(rig_->ConnectManually("ttyV0"));
   rig_->PressYes();
   ASSERT_TRUE(rig_->RunUntil([&] { return Text(Control::LabelDebugFrmUpg) == "11/64"; }, 60'000));
-  const std::size_t sent = View().Log(upgrade::LogPane::MemoTX).size();
+  const std::int64_t silentFrom = rig_->Now();
+  const std::size_t blocks = Events().blocks.size();
   std::set<upgrade::Colour> colours;
-  for (int i = 0; i < 600; ++i) {
-    rig_->RunFor(1000);
+  while (Events().ends.empty() && rig_->Now() - silentFrom < 120'000) {
+    rig_->RunFor(500);
     colours.insert(View().State(Control::StaticTextFrmUpgMessage1).colour);
   }
-  EXPECT_EQ(Text(Control::LabelDebugFrmUpg), "11/64");
-  EXPECT_EQ(Text(Control::StaticTextFrmUpgMessage1), "Upgrade in process!");
-  EXPECT_GT(colours.size(), 5u);
-  EXPECT_EQ(View().Log(upgrade::LogPane::MemoTX).size(), sent);
-  EXPECT_TRUE(View().Messages().empty());
-  EXPECT_EQ(Core().Transfer().Step, upgrade::SequencerStep::Awaiting);
-  EXPECT_FALSE(Core().Channel().Reply(upgrade::ReplyCode::Block).fresh);
-  // ... and the wait is shown as one: every 10 s, how long the device has
-  // been quiet, and what to check.
+  EXPECT_GT(colours.size(), 5u) << "the page animates while it waits";
+  // Three restarts, each after 8 s without an answer: block 1 again each time.
+  std::vector<std::uint32_t> restarts;
+  for (std::size_t i = blocks; i < Events().blocks.size(); ++i) {
+    const upgrade::SentBlock& b = Events().blocks[i];
+    EXPECT_EQ(b.block, 1u);
+    EXPECT_EQ(b.kind, upgrade::BlockKind::Restarted);
+    EXPECT_EQ(b.restartCause, upgrade::RestartCause::NoAnswer);
+    restarts.push_back(b.restarts);
+  }
+  EXPECT_EQ(restarts, (std::vector<std::uint32_t>{1, 2, 3}));
+  ASSERT_EQ(Events().ends.size(), 1u);
+  const upgrade::RunEnd& end = Events().ends[0];
+  EXPECT_EQ(end.outcome, upgrade::WizardOutcome::TransmissionErrors);
+  EXPECT_EQ(end.message, std::string("Too many transmission errors!\n") + upgrade::kCheckCable);
+  EXPECT_EQ(end.left.part, 1);
+  EXPECT_EQ(end.left.block, 1u);
+  EXPECT_EQ(end.left.restarts, upgrade::kMaxRestarts);
+  EXPECT_EQ(end.left.restartCause, upgrade::RestartCause::NoAnswer);
+  EXPECT_GE(rig_->Now() - silentFrom, 4 * 8000);
+  EXPECT_LT(rig_->Now() - silentFrom, 4 * 8000 + 1000);
+  // The wait was shown as one every 10 s, and says nothing it cannot keep.
   const auto& notices = Events().quietNotices;
-  ASSERT_GE(notices.size(), 59u);
+  ASSERT_EQ(notices.size(), 3u);
   for (std::size_t i = 0; i < notices.size(); ++i) {
     EXPECT_EQ(notices[i].awaiting, upgrade::AwaitedAnswer::BlockReply);
-    EXPECT_EQ(notices[i].part, 1);
-    EXPECT_EQ(notices[i].block, 11u);
-    EXPECT_EQ(notices[i].total, 64u);
     EXPECT_EQ(notices[i].seconds, static_cast<int>(10 * (i + 1)));
   }
-  EXPECT_TRUE(View().State(Control::LabelDeviceQuiet).visible);
-  EXPECT_EQ(Text(Control::LabelDeviceQuiet),
-            "No reply from the device for " + std::to_string(notices.back().seconds) +
-                " s. Check the cable and that the device is on; the upgrade goes on when it "
-                "answers.");
-  EXPECT_EQ(View().State(Control::LabelDeviceQuiet).colour, upgrade::kRed);
+  EXPECT_EQ(upgrade::QuietNoticeText(notices[0]),
+            "No reply from the device for 10 s. Check the cable and that the device is on.");
+  EXPECT_EQ(View().Page(), upgrade::Page::TabSheetFirmwareUpgrade);
+  EXPECT_TRUE(View().State(Control::SpeedButtonFrmUpgFinish).enabled);
+  const std::size_t sent = View().Log(upgrade::LogPane::MemoTX).size();
+  rig_->RunFor(30'000);
+  EXPECT_EQ(View().Log(upgrade::LogPane::MemoTX).size(), sent);
+  EXPECT_FALSE(rig_->Wizard().Port().Connected()) << "the port is let go";
+}
+
+// A part request the device says nothing to (lost on the way, or its answer
+// lost) is sent again every 10 s, four requests in all; then the run ends,
+// saying so, with nothing sent to the device's memory.
+TEST_F(WizardTest, AnUnansweredPartRequestIsAskedAgainThenTheRunEnds) {
+  Device("ttyV0", WithFault(sim::FaultKind::SlowPartReply, 3'600'000));  // an hour late
+  rig_->PressStart();
+  rig_->ChooseManual("ttyV0");
+  rig_->PressContinue();
+  ASSERT_TRUE(rig_->RunUntil([&] { return !Events().ends.empty(); }, 120'000));
+  const auto& tx = View().Log(upgrade::LogPane::MemoTX);
+  EXPECT_EQ(SentCount(*this, "DBG,107,1,"), 4);
+  EXPECT_EQ(SentCount(*this, "DBG,103,"), 0);
+  const upgrade::RunEnd& end = Events().ends[0];
+  EXPECT_EQ(end.outcome, upgrade::WizardOutcome::TransmissionErrors);
+  EXPECT_EQ(end.message, std::string("The device did not answer the request for the kernel.\n") +
+                             upgrade::kCheckCable);
+  EXPECT_EQ(end.left.part, 0);
+  EXPECT_FALSE(Events().Asked());
+  const std::size_t sent = tx.size();
+  rig_->RunFor(20'000);
+  EXPECT_EQ(View().Page(), upgrade::Page::TabSheetStart);
+  EXPECT_FALSE(Core().Transfer().HoldsImage());
+  EXPECT_EQ(tx.size(), sent) << "nothing more is asked";
 }
 
 // A device slow to answer its part requests is shown as quiet while it is,
