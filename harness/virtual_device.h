@@ -9,6 +9,7 @@
 #include <string>
 
 #include "comm/memory_serial.h"
+#include "harness/line_relay.h"
 #include "sim/transponder.h"
 
 namespace harness {
@@ -29,14 +30,24 @@ class VirtualDevice {
     tap_ = std::move(tap);
   }
   comm::MemoryLine& Line() { return *line_; }
+  // Everything between the host and the device passes `relay` from now on
+  // (nullptr: nothing); the relay must outlive the device or be taken off.
+  void SetRelay(LineRelay* relay) { relay_ = relay; }
+  // Told the device's phase just before the relay makes it restart.
+  void SetRestartWatch(std::function<void(sim::VirtualTransponder::Phase)> watch) {
+    restartWatch_ = std::move(watch);
+  }
 
  private:
   void FromHost(std::string_view bytes);
   void Deliver();
+  void RestartIfDue();
 
   std::shared_ptr<comm::MemoryLine> line_;
   sim::VirtualTransponder transponder_;
   std::function<void(std::int64_t, const std::string&)> tap_;
+  LineRelay* relay_ = nullptr;
+  std::function<void(sim::VirtualTransponder::Phase)> restartWatch_;
 };
 
 }  // namespace harness
