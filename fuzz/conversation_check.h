@@ -15,8 +15,8 @@
 // - the image sum (TPS 40) goes only after the last block and the device's
 //   request for it, and is that image's sum;
 // - the application is requested only after the device's -8888 for the
-//   kernel's sum, and a finished upgrade needs -8888 after the
-//   application's sum.
+//   kernel's sum (and asked again, as often, before its block count), and a
+//   finished upgrade needs -8888 after the application's sum.
 //
 // It reads the protocol from its own description, never from the engine:
 // lines are judged with their own checksum, and a reply counts from the
@@ -282,6 +282,9 @@ class ConversationCheck {
   }
 
   std::string RequestPart(int part) {
+    // The same request again before any block count: the device has not
+    // answered it (the request, or its answer, lost on the line).
+    if (part == requested_ && !transfer_.started) return {};
     if (part == 2) {
       if (!transfer_.image || *transfer_.image != kKernel || !transfer_.sumAt)
         return "the application requested before the kernel's image sum went out";
